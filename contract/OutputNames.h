@@ -12,7 +12,15 @@ inline constexpr const char* kProjectExtension = ".kld";
 inline constexpr const char* kReportExtension = ".klo";
 inline constexpr const char* kPlotDataExtension = ".klp";
 inline constexpr const char* kRunNotesExtension = ".klr";
-inline constexpr const char* kOutputExtensions[] = {kReportExtension, kPlotDataExtension, kRunNotesExtension};
+
+// The results of a run beside the project, in the order a run puts them in
+// place: the plot data file last, since it marks a whole set.
+struct OutputKind {
+    const char* extension;
+    const char* description;  // as messages name it: "the earlier report"
+};
+inline constexpr OutputKind kOutputKinds[] = {
+    {kReportExtension, "report"}, {kRunNotesExtension, "run notes"}, {kPlotDataExtension, "plot data file"}};
 
 // The file in its current directory on which a run holds its lock; it stays
 // after the run.
@@ -30,8 +38,9 @@ struct OutputNames {
 };
 
 OutputNames outputNamesFor(const std::string& projectPath);
-// The file names of outputNamesFor(projectPath) in `folder` (a run that
-// writes its outputs in a folder of its own).
+// The file names of outputNamesFor(projectPath) in `folder`: "." names them
+// relative to the analysis program's current directory, where the front
+// end's run has them written.
 OutputNames outputNamesIn(const std::string& folder, const std::string& projectPath);
 
 } // namespace kd

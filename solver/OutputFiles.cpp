@@ -2,7 +2,7 @@
 
 #include "FileToWrite.h"
 #include "RecordError.h"
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "OutputFiles.h"
 #include "RecordError.h"
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include <cerrno>
 #include <cstring>

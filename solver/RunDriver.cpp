@@ -20,7 +20,7 @@
 #include "SublayerModel.h"
 #include "VerticalRocking.h"
 #include "WorkerPool.h"
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include <array>
 #include <cstdio>

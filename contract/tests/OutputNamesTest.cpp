@@ -31,24 +31,28 @@ TEST(OutputNames, ReportPlotDataAndRunNotesBesideTheProject)
     EXPECT_EQ(n.report, "/home/u/my projects/p.klo");
     EXPECT_EQ(n.plotData, "/home/u/my projects/p.klp");
     EXPECT_EQ(n.runNotes, "/home/u/my projects/p.klr");
-    for (const char* ext : kOutputExtensions)
-        EXPECT_NE(std::string(ext), kProjectExtension);
+    for (const OutputKind& kind : kOutputKinds)
+        EXPECT_NE(std::string(kind.extension), kProjectExtension);
 }
 
 TEST(OutputNames, TheSameFileNamesInAnotherFolder)
 {
     const struct {
+        const char* folder;
         const char* project;
         const char* report;  // the others follow it
     } cases[] = {
-        {"/home/u/my projects/p.kld", "/run/p.klo"},
-        {"/w/a.b/pile", "/run/pile.klo"},
-        {"/w/a\\b.x.kld", "/run/a\\b.x.klo"},  // a backslash is part of a file name here
-        {"p.kld", "/run/p.klo"},
+        {"/run", "/home/u/my projects/p.kld", "/run/p.klo"},
+        {"/run", "/w/a.b/pile", "/run/pile.klo"},
+        {"/run", "/w/a\\b.x.kld", "/run/a\\b.x.klo"},  // a backslash is part of a file name here
+        {"/run", "p.kld", "/run/p.klo"},
+        // Relative to the current directory, whatever the file name begins with.
+        {".", "/home/u/ p.kld", "./ p.klo"},
+        {".", "/w/-p.kld", "./-p.klo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.project);
-        const OutputNames n = outputNamesIn("/run", c.project);
+        const OutputNames n = outputNamesIn(c.folder, c.project);
         EXPECT_EQ(n.report, c.report);
         EXPECT_EQ(n.plotData, changeFileExtension(c.report, kPlotDataExtension));
         EXPECT_EQ(n.runNotes, changeFileExtension(c.report, kRunNotesExtension));

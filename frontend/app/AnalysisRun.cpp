@@ -6,7 +6,8 @@
 #include "OutputNames.h"
 #include "ProgressLine.h"
 #include "RunDirectory.h"
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
+#include "SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,18 +21,27 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString fileName(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList& items)
+{
+    return items.size() < 2 ? items.join(QString())
+                            : items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+                                  + items.last();
 }
 
 } // namespace
@@ -115,8 +125,8 @@ bool AnalysisRun::Start(const QString& projectPath)
     }
     // A project named like one of its own results would be removed or
     // overwritten by the run.
-    for (const char* ext : kd::kOutputExtensions)
-        if (ChangeFileExt(project, QString::fromLatin1(ext)) == project) {
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if (ChangeFileExt(project, QString::fromLatin1(kind.extension)) == project) {
             fail(RunOutcome::NotStarted,
                  QStringLiteral("The project file %1 would be overwritten by the results of its run: save it under a "
                                 "name with the extension .kld.")
@@ -133,15 +143,14 @@ bool AnalysisRun::Start(const QString& projectPath)
                  .arg(QDir::toNativeSeparators(folder), why));
         return false;
     };
-    QString error;
-    if (!m_folder.Open(folder, error))
+    if (const QString error = m_folder.Open(folder); !error.isEmpty())
         return folderRefused(error);
     // What would stop the results from being put in place is refused now,
     // not after a run that may take hours.
     if (const QString problem = m_folder.WriteProblem(); !problem.isEmpty())
         return folderRefused(problem);
-    for (const char* ext : kd::kOutputExtensions) {
-        const QString result = ChangeFileExt(project, QString::fromLatin1(ext));
+    for (const kd::OutputKind& kind : kd::kOutputKinds) {
+        const QString result = ChangeFileExt(project, QString::fromLatin1(kind.extension));
         const QString problem = m_folder.ResultProblem(fileName(result), project);
         if (!problem.isEmpty()) {
             cleanUp();
@@ -157,18 +166,20 @@ bool AnalysisRun::Start(const QString& projectPath)
     RunDirectory::RemoveLeftovers(tempFolder);
 
     m_workDir = std::make_unique<RunDirectory>();
-    if (!m_workDir->Make(error)) {
+    if (QString error; !m_workDir->Make(error)) {
         cleanUp();
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: no run folder could be made in the temporary folder %1: %2.")
                  .arg(QDir::toNativeSeparators(tempFolder), error));
         return false;
     }
-    // The program writes its outputs in the working directory; they are put
-    // beside the project once it has ended, other than by Cancel.
+    // The program writes its outputs in its current directory, the working
+    // directory, named relative to it: whatever is put under the folder's
+    // path, they go into the folder the run made. They are put beside the
+    // project once it has ended, other than by Cancel.
     QByteArray text;
     try {
-        text = FileListText(project, m_workDir->Path());
+        text = FileListText(project, QStringLiteral("."));
     } catch (const kd::FileListRefused& e) {
         cleanUp();
         fail(RunOutcome::NotStarted, QFile::decodeName(e.what()));
@@ -178,9 +189,9 @@ bool AnalysisRun::Start(const QString& projectPath)
     // Unbuffered, every write and the close checked: a buffered writer can
     // lose its flush on a full file system and still report success, and the
     // program would then read an empty list.
-    const QByteArray listPath = QFile::encodeName(QDir(m_workDir->Path()).filePath(QLatin1String(kd::kFileListName)));
     int listError = 0;
-    const int listFd = ::open(listPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int listFd =
+        ::openat(m_workDir->Handle(), kd::kFileListName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (listFd < 0) {
         listError = errno;
     } else {
@@ -193,14 +204,20 @@ bool AnalysisRun::Start(const QString& projectPath)
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: the file list %1 could not be written in the temporary "
                             "folder %2: %3.")
-                 .arg(QLatin1String(kd::kFileListName), QDir::toNativeSeparators(tempFolder), systemError(listError)));
+                 .arg(QLatin1String(kd::kFileListName), QDir::toNativeSeparators(tempFolder), SystemError(listError)));
         return false;
     }
 
     m_process = new QProcess(this);
     m_process->setProgram(m_programPath);
     m_process->setArguments({});
-    m_process->setWorkingDirectory(m_workDir->Path());
+    // Started in the folder the run made, through its handle: never in
+    // another one put under its path.
+    const int workDir = m_workDir->Handle();
+    m_process->setChildProcessModifier([workDir] {
+        if (::fchdir(workDir) != 0)
+            ::_exit(127);
+    });
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::readyReadStandardOutput, this, &AnalysisRun::readOutput);
@@ -219,82 +236,101 @@ bool AnalysisRun::Start(const QString& projectPath)
     return true;
 }
 
-QString AnalysisRun::inRun(const QString& besideProject) const
+bool AnalysisRun::runWrote(const QString& result) const
 {
-    return QDir(m_workDir->Path()).filePath(fileName(besideProject));
+    struct stat st {};
+    return ::fstatat(m_workDir->Handle(), QFile::encodeName(fileName(result)).constData(), &st, AT_SYMLINK_NOFOLLOW)
+               == 0
+           && S_ISREG(st.st_mode);
 }
 
-QString AnalysisRun::placeResults(const QStringList& results, bool complete)
+QString AnalysisRun::detail(const QString& what) const
 {
-    const ResultFolder::PlacingLock placing = m_folder.LockPlacing();
-    QStringList placed;
-    QStringList removed; // what of the earlier results went: "plot data file", "report", "run notes"
-    const auto problem = [&](const QString& result, const QString& error) {
-        QString text = QStringLiteral("The result file %1 could not be written: %2.\r")
-                           .arg(QDir::toNativeSeparators(result), error);
-        if (placed.isEmpty() && removed.isEmpty())
-            return text + QStringLiteral("The files beside the project are as they were.");
+    return RunFailedMessage() + QStringLiteral("\rProject file: ") + native(m_projectPath) + u'\r' + what;
+}
+
+AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool complete)
+{
+    Placing out;
+    QStringList removed; // the earlier results that went, as the message names them
+    // Names the file that could not be put in place or removed, and what is
+    // beside the project now.
+    const auto stop = [&](const QString& result, const char* what, const QString& error) {
+        out.problem = QStringLiteral("The result file %1 could not be %2: %3.\r")
+                          .arg(native(result), QLatin1String(what), error);
+        if (out.placed.isEmpty() && removed.isEmpty()) {
+            out.problem += QStringLiteral("The files beside the project are as they were.");
+            return out;
+        }
         QStringList names;
-        for (const QString& path : placed)
-            names << QDir::toNativeSeparators(path);
-        text += names.isEmpty() ? QStringLiteral("No file beside the project is of this run")
-                                : QStringLiteral("Of this run beside the project: %1").arg(names.join(QStringLiteral(", ")));
-        if (removed.isEmpty())
-            return text + u'.';
-        const QString what = removed.size() == 1 ? removed[0]
-                                                 : removed.mid(0, removed.size() - 1).join(QStringLiteral(", "))
-                                                       + QStringLiteral(" and ") + removed.last();
-        return text + QStringLiteral("; the earlier %1 %2 removed.").arg(what, removed.size() == 1 ? "was" : "were");
+        for (const QString& path : out.placed)
+            names << native(path);
+        out.problem += names.isEmpty() ? QStringLiteral("No file beside the project is of this run")
+                                       : QStringLiteral("Of this run beside the project: %1").arg(names.join(", "));
+        out.problem += removed.isEmpty() ? QStringLiteral(".")
+                                         : QStringLiteral("; the earlier %1 %2 removed.")
+                                               .arg(listed(removed), removed.size() == 1 ? "was" : "were");
+        return out;
     };
-    const auto remove = [&](const QString& result, const QString& what) -> int {
+    ResultFolder::PlacingLock lock;
+    if (const QString why = m_folder.LockPlacing(m_placingWait, lock); !why.isEmpty()) {
+        out.problem = QStringLiteral("The results could not be put in the folder %1: %2.\rThe files beside the project "
+                                     "are as they were.")
+                          .arg(native(m_folder.Path()), why);
+        return out;
+    }
+    // Removes the earlier result of a kind; empty when it is gone or was not there.
+    const auto remove = [&](const kd::OutputKind& kind) {
+        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
         bool gone = false;
-        const int error = m_folder.Remove(fileName(result), &gone);
+        const QString error = m_folder.Remove(fileName(result), gone);
         if (gone) {
-            removed << what;
+            removed << QString::fromLatin1(kind.description);
             emit resultFileChanged(result);
         }
         return error;
     };
-    const auto removePlotData = [&] { return remove(m_plotDataPath, QStringLiteral("plot data file")); };
+    const kd::OutputKind* plotData = nullptr;
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if (ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension)) == m_plotDataPath)
+            plotData = &kind;
     // After a failed run the earlier plot data file goes first, whatever
     // else happens: it must never stand beside the report that says why.
     if (!complete)
-        if (const int error = removePlotData())
-            return problem(m_plotDataPath, systemError(error));
+        if (const QString error = remove(*plotData); !error.isEmpty())
+            return stop(m_plotDataPath, "removed", error);
     // Every copy is made before any name is replaced: a copy that fails
     // leaves the files beside the project as they were.
-    std::vector<ResultFolder::StagedCopy> staged;
-    for (const QString& result : results) {
-        QString error;
-        staged.push_back(m_folder.Stage(inRun(result), fileName(result), error));
-        if (!staged.back().IsValid())
-            return problem(result, error);
+    std::vector<ResultFolder::StagedCopy> staged(static_cast<std::size_t>(results.size()));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const QString name = fileName(results[i]);
+        if (const QString error = m_folder.Stage(m_workDir->Handle(), name, name, staged[std::size_t(i)]);
+            !error.isEmpty())
+            return stop(results[i], "written", error);
     }
     // A plot data file beside the project marks a whole set: the earlier one
     // goes before any result is replaced and the new one comes last, so that
     // it never stands beside another run's report, wherever placing stops.
-    if (complete) {
-        if (const int error = removePlotData())
-            return problem(m_plotDataPath, systemError(error));
-        // A result the run did not write goes too: no earlier run's file
-        // stays in the set.
-        for (const auto& [ext, what] : {std::pair{kd::kReportExtension, "report"}, {kd::kRunNotesExtension, "run notes"}}) {
-            const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(ext));
-            if (!results.contains(result))
-                if (const int error = remove(result, QString::fromLatin1(what)))
-                    return problem(result, systemError(error));
-        }
+    if (complete)
+        if (const QString error = remove(*plotData); !error.isEmpty())
+            return stop(m_plotDataPath, "removed", error);
+    // An earlier result the run did not write goes too: the set beside the
+    // project holds no earlier run's file.
+    for (const kd::OutputKind& kind : kd::kOutputKinds) {
+        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
+        if (&kind != plotData && !results.contains(result))
+            if (const QString error = remove(kind); !error.isEmpty())
+                return stop(result, "removed", error);
     }
     // A rename replaces the name at once: never a partial file under it, and
     // a link there is replaced, not written through.
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        const QString& result = results[static_cast<qsizetype>(i)];
-        if (const int error = m_folder.Replace(staged[i], fileName(result)))
-            return problem(result, systemError(error));
-        placed << result;
-        emit resultFileChanged(result);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (const QString error = m_folder.Replace(staged[std::size_t(i)], fileName(results[i])); !error.isEmpty())
+            return stop(results[i], "written", error);
+        out.placed << results[i];
+        emit resultFileChanged(results[i]);
     }
-    return QString();
+    return out;
 }
 
 void AnalysisRun::Cancel()
@@ -420,92 +456,108 @@ void AnalysisRun::finish()
     m_process->deleteLater();
     m_process = nullptr;
 
-    const auto detail = [&](const QString& what) {
-        return RunFailedMessage() + QStringLiteral("\rProject file: ") + QDir::toNativeSeparators(m_projectPath)
-               + u'\r' + what;
-    };
     if (m_cancelled) {
         // Nothing of the run reaches the project's folder.
         fail(RunOutcome::Cancelled, CancelledMessage());
     } else {
-        if (m_exitStatus != QProcess::NormalExit)
-            fail(RunOutcome::Crashed, detail(QStringLiteral("The analysis program stopped abnormally.")));
-        else if (m_exitCode != 0)
-            fail(RunOutcome::ExitStatus,
-                 detail(QStringLiteral("The analysis program ended with exit status %1.").arg(m_exitCode)));
-        else if (!QFileInfo(inRun(m_plotDataPath)).isFile())
-            fail(RunOutcome::NoPlotData, detail(QStringLiteral("The analysis program wrote no plot data file.")));
+        judgeExit();
+        // Nothing of a run whose working directory failed it is placed or
+        // removed beside the project.
+        if (const QString fault = runFolderFault(); !fault.isEmpty())
+            fail(RunOutcome::RunFolderFailed, detail(fault));
         else
-            m_outcome = RunOutcome::Succeeded;
-
-        // The program writes nothing but into its working directory: when its
-        // last line says it could not write a file there (a name without a
-        // folder is there too) or its lock file, the fault is that folder's,
-        // not the project's. Nothing of the run is placed or removed; the
-        // message names the temporary folder, as the run folder goes.
-        const auto unwritten = m_outcome == RunOutcome::ExitStatus && !m_tail.empty()
-                                   ? kd::parseWriteFailureLine(m_tail.back().toStdString())
-                                   : std::nullopt;
-        const QString unwrittenFile = unwritten ? QFile::decodeName(unwritten->file.c_str()) : QString();
-        if (!unwrittenFile.isEmpty()
-            && (QDir::isRelativePath(unwrittenFile) || unwrittenFile.startsWith(m_workDir->Path() + u'/'))) {
-            const QString tempFolder = QDir::toNativeSeparators(QFileInfo(m_workDir->Path()).absolutePath());
-            const QString reason = QString::fromLocal8Bit(unwritten->reason.c_str());
-            fail(RunOutcome::RunFolderFailed,
-                 detail(kd::isNoRoomReason(unwritten->reason)
-                            ? QStringLiteral("The temporary folder %1 has no room for the files of the run (%2). The "
-                                             "results beside the project were left as they were; make room there, or "
-                                             "name another folder in TMPDIR.")
-                                  .arg(tempFolder, reason)
-                            : QStringLiteral("The files of the run could not be written in the temporary folder "
-                                             "%1%2. The results beside the project were left as they were.")
-                                  .arg(tempFolder, reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)));
-            cleanUp();
-            emit finished(false);
-            return;
-        }
-
-        // A complete run gives all its results, the plot data file last; a
-        // failed one its report and run notes, which say why.
-        const bool succeeded = m_outcome == RunOutcome::Succeeded;
-        QStringList results;
-        for (const char* ext : {kd::kReportExtension, kd::kRunNotesExtension, kd::kPlotDataExtension}) {
-            const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(ext));
-            if ((succeeded || result != m_plotDataPath) && QFileInfo::exists(inRun(result)))
-                results << result;
-        }
-        QString problem = placeResults(results, succeeded);
-        // The project's path names another folder now: its results are not
-        // where the project is looked for, and the plots must not read
-        // another folder's plot data file under that path.
-        if (problem.isEmpty() && !results.isEmpty() && !m_folder.IsAtPath()) {
-            const QString now = m_folder.CurrentPath();
-            const QString moved =
-                QStringLiteral("The folder of the project was moved during the run: the files of the run are in %1.")
-                    .arg(now.isEmpty() ? QStringLiteral("the folder where it was moved")
-                                       : QDir::toNativeSeparators(now));
-            if (succeeded)
-                fail(RunOutcome::NotPlaced, detail(moved));
-            else
-                m_message += u'\r' + moved;
-        }
-        if (!problem.isEmpty()) {
-            // Nothing the program wrote is lost: its folder stays, and the
-            // message says where.
-            const QString keptAt = m_workDir->Keep();
-            const QString kept =
-                problem + (keptAt.isEmpty() ? QStringLiteral("\rThe files of the run are in %1 until the next run.")
-                                                  .arg(QDir::toNativeSeparators(m_workDir->Path()))
-                                            : QStringLiteral("\rThe files of the run were kept in %1.")
-                                                  .arg(QDir::toNativeSeparators(keptAt)));
-            if (succeeded)
-                fail(RunOutcome::NotPlaced, detail(kept));
-            else
-                m_message += u'\r' + kept;
-        }
+            putResultsInPlace();
     }
     cleanUp();
     emit finished(m_outcome == RunOutcome::Succeeded);
+}
+
+void AnalysisRun::judgeExit()
+{
+    if (m_exitStatus != QProcess::NormalExit)
+        fail(RunOutcome::Crashed, detail(QStringLiteral("The analysis program stopped abnormally.")));
+    else if (m_exitCode != 0)
+        fail(RunOutcome::ExitStatus,
+             detail(QStringLiteral("The analysis program ended with exit status %1.").arg(m_exitCode)));
+    else if (!runWrote(m_plotDataPath))
+        fail(RunOutcome::NoPlotData, detail(QStringLiteral("The analysis program wrote no plot data file.")));
+    else
+        m_outcome = RunOutcome::Succeeded;
+}
+
+QString AnalysisRun::runFolderFault() const
+{
+    if (m_outcome == RunOutcome::Succeeded)
+        return QString();
+    // The message names the temporary folder: the run folder goes, and that
+    // is the folder the user can act on.
+    const QString tempFolder = native(QFileInfo(m_workDir->Path()).absolutePath());
+    const QString left = QStringLiteral("The results beside the project were left as they were.");
+    // Whatever the program said then, nothing of the run is left to place.
+    if (m_workDir->WasRemoved())
+        return QStringLiteral("The folder of the run in the temporary folder %1 was removed during the run. %2")
+            .arg(tempFolder, left);
+    // The program's own files are named relative to its working directory:
+    // a last line naming one it could not open, read or write (or its lock
+    // file) tells a fault of that folder, not of the project.
+    const auto failure = m_outcome == RunOutcome::ExitStatus && !m_tail.empty()
+                             ? kd::parseFileFailureLine(m_tail.back().toStdString())
+                             : std::nullopt;
+    const QString file = failure ? QFile::decodeName(failure->file.c_str()) : QString();
+    if (file.isEmpty() || (!QDir::isRelativePath(file) && !file.startsWith(m_workDir->Path() + u'/')))
+        return QString();
+    const QString reason = QString::fromLocal8Bit(failure->reason.c_str());
+    if (failure->writing && kd::isNoRoomReason(failure->reason))
+        return QStringLiteral("The temporary folder %1 has no room for the files of the run (%2). The results beside "
+                              "the project were left as they were; make room there, or name another folder in TMPDIR.")
+            .arg(tempFolder, reason);
+    return QStringLiteral("The files of the run could not be %1 in the temporary folder %2%3. %4")
+        .arg(failure->writing ? QStringLiteral("written") : QStringLiteral("read"), tempFolder,
+             reason.isEmpty() ? QString() : QStringLiteral(": ") + reason, left);
+}
+
+void AnalysisRun::putResultsInPlace()
+{
+    // A complete run gives all its results, the plot data file last; a
+    // failed one its report and run notes, which say why.
+    const bool complete = m_outcome == RunOutcome::Succeeded;
+    QStringList results;
+    for (const kd::OutputKind& kind : kd::kOutputKinds) {
+        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
+        if ((complete || result != m_plotDataPath) && runWrote(result))
+            results << result;
+    }
+    const Placing placing = placeResults(results, complete);
+    QStringList notes;
+    if (!placing.problem.isEmpty()) {
+        // Nothing the program wrote is lost: its folder stays, and the
+        // message says where.
+        const QString keptAt = m_workDir->Keep();
+        notes << placing.problem
+                     + (keptAt.isEmpty()
+                            ? QStringLiteral("\rThe files of the run are in %1 until the next run.").arg(native(m_workDir->Path()))
+                            : QStringLiteral("\rThe files of the run were kept in %1.").arg(native(keptAt)));
+    }
+    // The project's path names another folder now: its results are not
+    // where the project is looked for, and the plots must not read another
+    // folder's plot data file under that path.
+    if (!m_folder.IsAtPath()) {
+        const QString now = m_folder.CurrentPath();
+        QString moved = QStringLiteral("The folder of the project was moved during the run");
+        if (now.isEmpty())
+            moved += u'.';
+        else if (placing.placed.isEmpty())
+            moved += QStringLiteral(": it is now %1.").arg(native(now));
+        else
+            moved += QStringLiteral(": the files of the run are in %1.").arg(native(now));
+        notes << moved;
+    }
+    if (notes.isEmpty())
+        return;
+    if (complete)
+        fail(RunOutcome::NotPlaced, detail(notes.join(u'\r')));
+    else
+        m_message += u'\r' + notes.join(u'\r');
 }
 
 void AnalysisRun::cleanUp()

@@ -3,9 +3,11 @@
 // One run of the analysis program: checks, a private working directory with
 // the file list, the process, its console lines as progress, and an outcome
 // that counts as success only after the exit status and the plot data file
-// were checked. The program writes its outputs in the working directory; the
-// files beside the project are replaced only once it has ended, other than
-// by Cancel or because it could not write its files in that directory.
+// were checked. The program writes its outputs in the working directory,
+// named relative to it; the files beside the project are replaced only once
+// it has ended, other than by Cancel or because its working directory failed
+// it (removed during the run, or a file of its own there that could not be
+// opened, read or written).
 
 #include "ResultFolder.h"
 
@@ -14,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 
@@ -31,8 +34,9 @@ public:
         ExitStatus, // ended with a status other than 0
         NoPlotData,
         NotPlaced,  // a complete run whose results could not all be put beside the project
-        RunFolderFailed, // the program could not write its own files in its working directory;
-                         // the files beside the project are as they were
+        RunFolderFailed, // the working directory was removed during the run, or the program
+                         // could not open, read or write a file of its own there; the
+                         // files beside the project are as they were
         Cancelled,
     };
 
@@ -72,6 +76,10 @@ public:
     static constexpr qsizetype kMaxLineBytes = 1024;
     static constexpr qsizetype kMaxConsoleChars = 1 << 20;
     static constexpr int kShownConsoleLines = 30;
+    // How long a run waits for another one that puts its results in the
+    // same folder before it gives up.
+    static constexpr std::chrono::milliseconds kPlacingWait{10000};
+    void SetPlacingWait(std::chrono::milliseconds wait) { m_placingWait = wait; }
     // The project's plot data file, where a complete run puts its plot data.
     QString PlotDataPath() const { return m_plotDataPath; }
     // The working directory of the run in progress (removed at its end; kept
@@ -85,8 +93,9 @@ signals:
     // A line that reports one frequency of a stage; count is how many so far.
     void frequencyDone(int count);
     void finished(bool succeeded);
-    // A file beside the project was replaced by a result of the run, or
-    // removed (an earlier plot data file), while the results are put in place.
+    // A file beside the project was replaced by a result of the run, or an
+    // earlier result was removed (the plot data file, or a report or run
+    // notes the run did not write anew), while the results are put in place.
     void resultFileChanged(const QString& path);
 
 private:
@@ -97,18 +106,28 @@ private:
     void takeBytes(const char* data, qsizetype size);
     void endLine();
     void processFinished(int exitCode, QProcess::ExitStatus status);
+    // The steps of a run's end, in this order.
     void finish();
+    void judgeExit();
+    QString runFolderFault() const;
+    void putResultsInPlace();
+
+    struct Placing {
+        QString problem;    // why a file could not be put in place, and what is beside the project; empty: all went
+        QStringList placed; // the results of this run now beside the project
+    };
+    // Puts the results the run wrote (the plot data file only when it is
+    // complete) beside the project in the order given, and removes the
+    // earlier results it did not write anew: the earlier plot data file
+    // first after a failed run, once all copies are made after a complete
+    // one, so that a plot data file never stands beside another run's report.
+    Placing placeResults(const QStringList& results, bool complete);
+    // A result's file name as the program wrote it in its working directory.
+    bool runWrote(const QString& result) const;
+    // The failure heading with the project, and `what` after it.
+    QString detail(const QString& what) const;
     void fail(RunOutcome outcome, const QString& detail);
     void cleanUp();
-    // The program's output in the working directory for a result file
-    // beside the project.
-    QString inRun(const QString& besideProject) const;
-    // Replaces each result file beside the project by the program's output,
-    // in the order given, and removes an earlier plot data file: first after
-    // a failed run, after all copies are made after a complete one. Returns
-    // why a file could not be put in place, naming it and the files beside
-    // the project of this run, or empty.
-    QString placeResults(const QStringList& results, bool complete);
 
     QString m_programPath;
     QString m_plotDataPath;
@@ -129,6 +148,7 @@ private:
     bool m_cancelled = false;
     RunOutcome m_outcome = RunOutcome::None;
     QString m_message;
+    std::chrono::milliseconds m_placingWait = kPlacingWait;
 };
 
 // The heading of every failed run, and of a plot data file that cannot be read.

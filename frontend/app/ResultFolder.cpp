@@ -1,39 +1,59 @@
 #include "ResultFolder.h"
 
 #include "EntryIdentity.h"
+#include "FileLock.h"
+#include "RandomName.h"
+#include "SystemError.h"
 
 #include "FileToWrite.h"
+#include "OutputNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The prefix of every staged copy's name.
-const char kStagedPrefix[] = ".keldor-";
+constexpr std::string_view kStagedPrefix = ".keldor-";
 
-QString systemError(int error)
+// A hidden name beside a result with its extension (".klo"): short whatever
+// the result's name, so that a folder that holds the result can hold it.
+QByteArray stagedName(const QByteArray& extension)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QByteArray(kStagedPrefix.data(), qsizetype(kStagedPrefix.size())) + RandomName() + extension;
 }
 
-// A hidden name beside `name`; short whatever the result's name, so that a
-// folder that holds the result can hold it.
-QByteArray stagedName(const QString& name)
+// True when `name` has the form of a staged copy of any result.
+bool isStagedName(const char* name)
 {
-    const QString random = QString::number(QRandomGenerator::global()->generate(), 16);
-    return QFile::encodeName(QLatin1String(kStagedPrefix) + random + u'.' + QFileInfo(name).suffix());
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if (IsRandomName(name, kStagedPrefix, kind.extension))
+            return true;
+    return false;
+}
+
+// Why an open file or folder is marked so that it cannot be replaced or
+// removed (chattr +i, +a); empty when it is not, or when that cannot be told.
+QString attributeProblem(int fd)
+{
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return QString();
+    if (flags & FS_IMMUTABLE_FL)
+        return QStringLiteral("marked immutable");
+    if (flags & FS_APPEND_FL)
+        return QStringLiteral("marked append-only");
+    return QString();
 }
 
 // Copies what is left to read of `in` to `out`; 0, or the errno.
@@ -83,20 +103,13 @@ void ResultFolder::StagedCopy::release()
 {
     if (m_fd < 0)
         return;
-    // Removed while still locked: no other run takes it for a leftover
-    // and removes a file of the same name made meanwhile.
-    ::unlinkat(m_folder, m_name.constData(), 0);
+    // Removed while still locked, and only while its name still holds it: no
+    // other run takes it for a leftover, and a file of the same name made
+    // meanwhile stays.
+    if (IsStillNamed(m_folder, m_name.constData(), m_fd))
+        ::unlinkat(m_folder, m_name.constData(), 0);
     ::close(m_fd);
     m_fd = -1;
-}
-
-ResultFolder::PlacingLock::PlacingLock(int folder)
-{
-    // The held handle only names the folder; a lock needs one opened for reading.
-    m_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd >= 0)
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
 }
 
 ResultFolder::PlacingLock::~PlacingLock()
@@ -110,18 +123,16 @@ ResultFolder::~ResultFolder()
     Close();
 }
 
-bool ResultFolder::Open(const QString& path, QString& error)
+QString ResultFolder::Open(const QString& path)
 {
     Close();
     // A handle that only names the folder: it may be one its user may
     // write in but not list.
     m_fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) {
-        error = systemError(errno);
-        return false;
-    }
+    if (m_fd < 0)
+        return SystemError(errno);
     m_path = path;
-    return true;
+    return QString();
 }
 
 void ResultFolder::Close()
@@ -161,13 +172,27 @@ QString ResultFolder::ResultProblem(const QString& name, const QString& projectP
     struct stat project {};
     if (::stat(QFile::encodeName(projectPath).constData(), &project) == 0 && SameFile(project, st))
         return QStringLiteral("is the same file as the project file");
+    // Neither a rename over it nor its removal would succeed, the superuser's
+    // neither. A file this user may not read cannot be asked: the rename
+    // tells then.
+    if (const int fd = ::openat(m_fd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+        const QString marked = attributeProblem(fd);
+        ::close(fd);
+        if (!marked.isEmpty())
+            return QStringLiteral("is ") + marked;
+    }
     // A file its user made read-only is kept so; the run would replace it.
     // No write bit at all counts for every user, the superuser too.
+    if ((st.st_mode & 0222) == 0)
+        return QStringLiteral("is read-only");
     // A system that cannot answer the question (EPERM from a filter, say)
     // refuses nothing.
-    if ((st.st_mode & 0222) == 0
-        || (::faccessat(m_fd, entry.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)))
-        return QStringLiteral("is read-only");
+    if (::faccessat(m_fd, entry.constData(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EACCES)
+            return QStringLiteral("may not be written by this user");
+        if (errno == EROFS)
+            return QStringLiteral("is read-only");
+    }
     // In a folder with the sticky bit (a shared one) only the file's owner,
     // the folder's and the superuser may replace it.
     struct stat folder {};
@@ -180,8 +205,16 @@ QString ResultFolder::ResultProblem(const QString& name, const QString& projectP
 
 QString ResultFolder::WriteProblem() const
 {
+    // A folder marked append-only takes new files but lets none be renamed
+    // over or removed: a probe would stay in it.
+    if (const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        const QString marked = attributeProblem(fd);
+        ::close(fd);
+        if (!marked.isEmpty())
+            return QStringLiteral("it is ") + marked;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stagedName(QStringLiteral("probe.klo"));
+        const QByteArray name = stagedName(kd::kReportExtension);
         const int fd = ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -189,73 +222,98 @@ QString ResultFolder::WriteProblem() const
             return QString();
         }
         if (errno != EEXIST)
-            return systemError(errno);
+            return SystemError(errno);
     }
-    return systemError(EEXIST);
+    return SystemError(EEXIST);
 }
 
-ResultFolder::StagedCopy ResultFolder::Stage(const QString& from, const QString& name, QString& error) const
+QString ResultFolder::Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = systemError(errno);
-        return {};
-    }
-    StagedCopy copy;
+    copy = StagedCopy();
+    const int in = ::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return SystemError(errno);
+    const QByteArray extension = QFile::encodeName(u'.' + QFileInfo(name).suffix());
+    const auto fail = [&](int error) {
+        ::close(in);
+        copy = StagedCopy(); // removes what was made
+        return SystemError(error);
+    };
     copy.m_folder = m_fd;
     for (int attempt = 0; copy.m_fd < 0 && attempt < 100; ++attempt) {
-        copy.m_name = stagedName(name);
-        const int fd = ::openat(m_fd, copy.m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray staged = stagedName(extension);
+        const int fd = ::openat(m_fd, staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
-        if (fd < 0) {
-            error = systemError(errno);
-            ::close(in);
-            return {};
-        }
-        // Locked before anything is written; a leftover-removal of another
-        // run that took it between its making and its locking removed it.
-        if (::flock(fd, LOCK_EX) != 0 || !IsStillNamed(m_fd, copy.m_name.constData(), fd)) {
+        if (fd < 0)
+            return fail(errno);
+        // Locked before anything is written. Without locks it is used all
+        // the same: no removal of leftovers takes a file it cannot lock.
+        const LockState lock = LockExclusive(fd, true);
+        const int lockError = errno;
+        // A leftover-removal of another run that took it between its making
+        // and its locking removed it: a new one is made.
+        if (!IsStillNamed(m_fd, staged.constData(), fd)) {
             ::close(fd);
             continue;
         }
         copy.m_fd = fd;
+        copy.m_name = staged;
+        if (lock != LockState::Taken && lock != LockState::Unsupported)
+            return fail(lockError);
     }
-    if (copy.m_fd < 0) {
-        error = systemError(EEXIST);
-        ::close(in);
-        return {};
-    }
+    if (copy.m_fd < 0)
+        return fail(EEXIST);
     struct stat old {};
     if (::fstatat(m_fd, QFile::encodeName(name).constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
         ::fchmod(copy.m_fd, old.st_mode & 0777);
     int failed = copyWhole(in, copy.m_fd);
-    ::close(in);
     // Whole on disk before its name can stand for the result.
     if (failed == 0 && ::fsync(copy.m_fd) != 0)
         failed = errno;
-    if (failed != 0) {
-        error = systemError(failed);
-        return {}; // the copy removes itself
-    }
-    return copy;
+    if (failed != 0)
+        return fail(failed);
+    ::close(in);
+    return QString();
 }
 
-int ResultFolder::Replace(StagedCopy& copy, const QString& name) const
+QString ResultFolder::Replace(StagedCopy& copy, const QString& name) const
 {
     if (::renameat(m_fd, copy.m_name.constData(), m_fd, QFile::encodeName(name).constData()) != 0)
-        return errno;
+        return SystemError(errno);
     ::close(copy.m_fd);
     copy.m_fd = -1;
-    return 0;
+    return QString();
 }
 
-int ResultFolder::Remove(const QString& name, bool* removed) const
+QString ResultFolder::Remove(const QString& name, bool& removed) const
 {
-    const bool gone = ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
-    if (removed)
-        *removed = gone;
-    return gone || errno == ENOENT ? 0 : errno;
+    removed = ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+    return removed || errno == ENOENT ? QString() : SystemError(errno);
+}
+
+QString ResultFolder::LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const
+{
+    // The held handle only names the folder; a lock needs one opened for reading.
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QString(); // a folder this user may not list: nothing to hold
+    switch (LockExclusiveWithin(fd, bound)) {
+    case LockState::Taken:
+        lock.m_fd = fd;
+        return QString();
+    case LockState::Unsupported:
+        ::close(fd);
+        return QString();
+    case LockState::Busy:
+        ::close(fd);
+        return QStringLiteral("another program has held a lock on it for %1 s").arg(bound.count() / 1000.0);
+    case LockState::Failed:
+        break;
+    }
+    const int error = errno;
+    ::close(fd);
+    return SystemError(error);
 }
 
 void ResultFolder::RemoveLeftovers() const
@@ -269,7 +327,7 @@ void ResultFolder::RemoveLeftovers() const
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kStagedPrefix, sizeof kStagedPrefix - 1) != 0)
+        if (!isStagedName(entry->d_name))
             continue;
         const int fd = ::openat(m_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -277,7 +335,7 @@ void ResultFolder::RemoveLeftovers() const
         struct stat st {};
         // A copy whose run goes on is locked; one of another user is theirs.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && IsStillNamed(m_fd, entry->d_name, fd))
+            && LockExclusive(fd, false) == LockState::Taken && IsStillNamed(m_fd, entry->d_name, fd))
             ::unlinkat(m_fd, entry->d_name, 0);
         ::close(fd);
     }

@@ -5,12 +5,19 @@
 // removals all name entries of this one folder, wherever it is moved during
 // the run and whatever later takes its path.
 //
-// A staged copy is a hidden file (".keldor-*") that its run holds locked
-// until it is renamed or removed, so that a later run can tell the copies
-// that a killed front end left behind and remove them.
+// A staged copy is a hidden file (".keldor-", a random part and the result's
+// extension) that its run holds locked until it is renamed or removed, so
+// that a later run can tell the copies that a killed front end left behind
+// and remove them. On a file system without locks a copy is used unlocked,
+// and no later run takes it for a leftover.
+//
+// Every operation that can fail returns why (the system's text, or what is
+// wrong with the entry), empty when it did what it says.
 
 #include <QByteArray>
 #include <QString>
+
+#include <chrono>
 
 class ResultFolder {
 public:
@@ -36,12 +43,13 @@ public:
     // running the same project put their sets in place one after the other.
     class PlacingLock {
     public:
-        explicit PlacingLock(int folder);
+        PlacingLock() = default;
         PlacingLock(const PlacingLock&) = delete;
         PlacingLock& operator=(const PlacingLock&) = delete;
         ~PlacingLock();
 
     private:
+        friend class ResultFolder;
         int m_fd = -1;
     };
 
@@ -50,34 +58,33 @@ public:
     ResultFolder& operator=(const ResultFolder&) = delete;
     ~ResultFolder();
 
-    // Opens the folder at path; false with the system's reason in `error`.
-    bool Open(const QString& path, QString& error);
+    QString Open(const QString& path);
     void Close();
     QString Path() const { return m_path; }
 
     // Why a run must not replace the entry `name` (empty: it may, or it is
-    // not there): it is a symbolic link, not a regular file, read-only for
-    // this user, another user's in a folder with the sticky bit, or the file
-    // at projectPath.
+    // not there): it is a symbolic link, not a regular file, marked immutable
+    // or append-only, read-only, not writable by this user, another user's in
+    // a folder with the sticky bit, or the file at projectPath.
     QString ResultProblem(const QString& name, const QString& projectPath) const;
-    // Why no new file can be made in the folder; empty when one can.
+    // Why no result can be made, replaced or removed in the folder.
     QString WriteProblem() const;
 
-    // Copies the file at `from` to a new hidden name beside `name`, with the
-    // permissions of the regular file `name` is to replace, or those of a
-    // new file, and whole on disk. On failure nothing is left and `error`
-    // says why.
-    StagedCopy Stage(const QString& from, const QString& name, QString& error) const;
+    // Copies the file `from` of the open folder `fromFolder` to a new hidden
+    // name beside `name`, with the permissions of the regular file `name` is
+    // to replace, or those of a new file, and whole on disk. On failure
+    // nothing is left.
+    QString Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const;
     // Renames the copy to `name`, replacing what is there at once (a link is
-    // replaced, not written through). 0, or the errno of the rename.
-    int Replace(StagedCopy& copy, const QString& name) const;
-    // Removes the entry `name` unless it is a folder. 0 when it is gone or
-    // was not there, else the errno; `removed` tells whether it was there.
-    int Remove(const QString& name, bool* removed = nullptr) const;
+    // replaced, not written through).
+    QString Replace(StagedCopy& copy, const QString& name) const;
+    // Removes the entry `name` unless it is a folder; done when it was not
+    // there. `removed` tells whether it was.
+    QString Remove(const QString& name, bool& removed) const;
 
-    // Waits until no other run puts results in this folder, and holds it so
-    // (when the folder can be read; else nothing is held).
-    PlacingLock LockPlacing() const { return PlacingLock(m_fd); }
+    // Waits until no other run puts results in this folder, at most `bound`,
+    // and holds it so. On a file system without locks nothing is held.
+    QString LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const;
     // Where the folder is now (it may have been moved since it was opened);
     // empty when that cannot be told.
     QString CurrentPath() const;
@@ -85,7 +92,8 @@ public:
     bool IsAtPath() const;
 
     // Removes the staged copies of runs that no longer go on: those of this
-    // user that no run holds locked.
+    // user, named as a run names them, that no run holds locked. A copy whose
+    // lock cannot be told is left.
     void RemoveLeftovers() const;
 
 private:

@@ -1,18 +1,19 @@
 #include "RunDirectory.h"
 
 #include "EntryIdentity.h"
+#include "FileLock.h"
+#include "FolderContents.h"
+#include "RandomName.h"
+#include "SystemError.h"
 
 #include "OutputNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,35 +23,49 @@
 
 namespace {
 
-const char kRunPrefix[] = "keldor-run-";
+constexpr std::string_view kRunPrefix = "keldor-run-";
+constexpr std::string_view kKeptPrefix = "keldor-kept-";
 
-// True when the analysis program still runs in the folder `fd`: it holds
-// its lock file there until it ends.
-bool programHoldsLock(int fd)
+QByteArray newName(std::string_view prefix)
+{
+    return QByteArray(prefix.data(), qsizetype(prefix.size())) + RandomName();
+}
+
+// True unless the analysis program has surely ended in the folder `fd`: it
+// holds its lock file there until it ends. A lock that cannot be told counts
+// as held.
+bool programMayHoldLock(int fd)
 {
     const int lock = ::openat(fd, kd::kRunLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (lock < 0)
-        return false;
-    const bool held = ::flock(lock, LOCK_SH | LOCK_NB) != 0;
+        return errno != ENOENT;
+    const bool free = ::flock(lock, LOCK_SH | LOCK_NB) == 0;
     ::close(lock);
-    return held;
+    return !free;
+}
+
+// Removes the entry `name` of `parent` when it is an empty folder and still
+// the open folder `fd`.
+void removeFolderName(int parent, const char* name, int fd)
+{
+    if (IsStillNamed(parent, name, fd))
+        ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 } // namespace
 
-RunDirectory::RunDirectory() = default;
-
 RunDirectory::~RunDirectory()
 {
-    // Removed while still locked, then let go.
-    m_dir.reset();
-    if (m_lock >= 0)
-        ::close(m_lock);
-}
-
-QString RunDirectory::Path() const
-{
-    return m_dir ? m_dir->path() : QString();
+    // Emptied and removed while still locked, then let go.
+    if (m_fd >= 0) {
+        if (!m_kept) {
+            RemoveContents(m_fd);
+            removeFolderName(m_parent, m_name.constData(), m_fd);
+        }
+        ::close(m_fd);
+    }
+    if (m_parent >= 0)
+        ::close(m_parent);
 }
 
 QString RunDirectory::TemporaryFolder()
@@ -64,68 +79,100 @@ QString RunDirectory::TemporaryFolder()
 bool RunDirectory::Make(QString& error, const std::function<void(const QString&)>& made)
 {
     const QString temp = TemporaryFolder();
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QString::fromLatin1(kRunPrefix) + "XXXXXX"));
-        if (!dir->isValid()) {
-            error = dir->errorString();
+    m_parent = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_parent < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = newName(kRunPrefix);
+        if (::mkdirat(m_parent, name.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            error = SystemError(errno);
             return false;
         }
+        const QString path = QDir(temp).filePath(QFile::decodeName(name));
         if (made)
-            made(dir->path());
+            made(path);
         // Another run's leftover-removal may take the new folder, empty and
         // not yet locked, and remove it: a new one is made then.
-        const QByteArray path = QFile::encodeName(dir->path());
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(m_parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
             continue;
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-            error = QString::fromLocal8Bit(std::strerror(errno));
-            if (fd >= 0)
-                ::close(fd);
+        if (fd < 0) {
+            error = SystemError(errno);
             return false;
         }
-        if (!IsStillNamed(AT_FDCWD, path.constData(), fd)) {
+        const int lockError = LockExclusive(fd, true) == LockState::Taken ? 0 : errno;
+        if (lockError != 0) {
+            removeFolderName(m_parent, name.constData(), fd);
+            ::close(fd);
+            error = IsNoLocksError(lockError)
+                        ? QStringLiteral("its file system gives no file locks (%1)").arg(SystemError(lockError))
+                        : SystemError(lockError);
+            return false;
+        }
+        if (!IsStillNamed(m_parent, name.constData(), fd)) {
             ::close(fd);
             continue;
         }
-        m_dir = std::move(dir);
-        m_lock = fd;
+        m_fd = fd;
+        m_name = name;
+        m_path = path;
         return true;
     }
     error = QStringLiteral("it was removed as soon as it was made");
     return false;
 }
 
+bool RunDirectory::WasRemoved() const
+{
+    struct stat st {};
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+}
+
 QString RunDirectory::Keep()
 {
-    if (!m_dir)
+    // Only the run's own folder is renamed, not what took its name.
+    if (m_fd < 0 || !IsStillNamed(m_parent, m_name.constData(), m_fd))
         return QString();
-    m_dir->setAutoRemove(false);
-    const QByteArray path = QFile::encodeName(m_dir->path());
-    const QString parent = QFileInfo(m_dir->path()).path();
-    // A rename to a new name needs no room, where making a folder may not
-    // find any: the folder is kept whatever else has run out.
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString parent = QFileInfo(m_path).path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = QStringLiteral("keldor-kept-");
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-        const QByteArray kept = QFile::encodeName(QDir(parent).filePath(name));
-        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, kept.constData(), RENAME_NOREPLACE) == 0)
-            return QFile::decodeName(kept);
-        if (errno != EEXIST)
-            break;
+        const QByteArray kept = newName(kKeptPrefix);
+        // A rename to a new name needs no room, where making a folder may not
+        // find any: the folder is kept whatever else has run out.
+        if (::renameat2(m_parent, m_name.constData(), m_parent, kept.constData(), RENAME_NOREPLACE) == 0) {
+            m_kept = true;
+            return QDir(parent).filePath(QFile::decodeName(kept));
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return QString();
+        // A file system that refuses the flag: the new name is made first as
+        // an empty folder of this run's, which a rename may replace.
+        if (::mkdirat(m_parent, kept.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        if (::renameat(m_parent, m_name.constData(), m_parent, kept.constData()) == 0) {
+            m_kept = true;
+            return QDir(parent).filePath(QFile::decodeName(kept));
+        }
+        ::unlinkat(m_parent, kept.constData(), AT_REMOVEDIR);
+        return QString();
     }
     return QString();
 }
 
-void RunDirectory::RemoveLeftovers(const QString& temp)
+void RunDirectory::RemoveLeftovers(const QString& temp, const std::function<void(const QString&)>& checked)
 {
-    const QByteArray tempName = QFile::encodeName(temp);
-    const int parent = ::open(tempName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parent = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
         return;
-    const int listed = ::dup(parent);
+    const int listed = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!dir) {
         if (listed >= 0)
@@ -134,15 +181,22 @@ void RunDirectory::RemoveLeftovers(const QString& temp)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, kRunPrefix, sizeof kRunPrefix - 1) != 0)
+        if (!IsRandomName(entry->d_name, kRunPrefix))
             continue;
         const int fd = ::openat(parent, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && !programHoldsLock(fd) && IsStillNamed(parent, entry->d_name, fd))
-            QDir(QDir(temp).filePath(QFile::decodeName(entry->d_name))).removeRecursively();
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && LockExclusive(fd, false) == LockState::Taken
+            && !programMayHoldLock(fd) && IsStillNamed(parent, entry->d_name, fd)) {
+            if (checked)
+                checked(QDir(temp).filePath(QFile::decodeName(entry->d_name)));
+            // What the name holds by now may be anything: the contents go
+            // through the handle that was checked, and the name is removed
+            // only as an empty folder.
+            if (RemoveContents(fd) == 0)
+                ::unlinkat(parent, entry->d_name, AT_REMOVEDIR);
+        }
         ::close(fd);
     }
     ::closedir(dir);

@@ -6,7 +6,7 @@
 #include "RunDirectory.h"
 #include "RunFolder.h"
 #include "RunWait.h"
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,9 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,27 @@ QStringList folderState(const QString& dir)
     for (const std::string& entry : kdtest::snapshot(QFile::encodeName(dir).toStdString()))
         state << QString::fromStdString(entry);
     return state;
+}
+
+// Sets or clears a file attribute (FS_IMMUTABLE_FL, FS_APPEND_FL: chattr +i,
+// +a) of a file or folder; false when that cannot be done.
+bool setFileAttribute(const QString& path, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+                     && (flags = on ? flags | flag : flags & ~flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    ::close(fd);
+    return set;
+}
+
+// Whether this process may mark the file at path immutable or append-only:
+// the superuser, on a file system that has such attributes.
+bool canSetFileAttributes(const QString& path)
+{
+    return ::geteuid() == 0 && setFileAttribute(path, FS_IMMUTABLE_FL, false);
 }
 
 // A project that keeps kdcalc busy long after its first frequency.
@@ -162,6 +185,26 @@ private:
     std::optional<TmpDirSetting> m_setting;
 };
 
+// How a RunHost's run ended, from what it printed: its outcome and reason.
+struct RunHostEnd {
+    int outcome = -1;
+    QString reason;
+
+    static RunHostEnd read(const QString& printed)
+    {
+        RunHostEnd end;
+        const qsizetype at = printed.lastIndexOf(QStringLiteral("outcome "));
+        if (at < 0)
+            return end;
+        const qsizetype lineEnd = printed.indexOf(u'\n', at);
+        end.outcome = printed.mid(at + 8, lineEnd - at - 8).toInt();
+        const QString rest = printed.mid(lineEnd + 1);
+        if (rest.startsWith(QStringLiteral("reason ")))
+            end.reason = rest.mid(7).chopped(rest.endsWith(u'\n') ? 1 : 0);
+        return end;
+    }
+};
+
 // The temporary folder (TMPDIR) is a new one of its own while this lives.
 class OwnTemporaryFolder {
 public:
@@ -206,6 +249,8 @@ private slots:
         m_log = std::make_unique<QTemporaryDir>();
         qputenv("KELDOR_FAKE_LOG", m_log->path().toLocal8Bit());
         qunsetenv("KELDOR_FAKE_MODE");
+        qunsetenv("KELDOR_FAKE_THEN");
+        qunsetenv("KELDOR_FAKE_LINE");
     }
 
     void theAnalysisProgramRunsInAPrivateDirectory()
@@ -257,7 +302,8 @@ private slots:
         const QString workDir = run.WorkingDirectory();
         QVERIFY(WaitForRunEnd(run));
         // The outputs are written in the working directory.
-        QCOMPARE(readAll(m_log->filePath("names.dat")), FileListText(path, workDir));
+        // Named relative to the program's current directory, the working directory.
+        QCOMPARE(readAll(m_log->filePath("names.dat")), FileListText(path, "."));
         const QString cwd = QString::fromLocal8Bit(readAll(m_log->filePath("cwd.txt")));
         QVERIFY(!cwd.isEmpty());
         QVERIFY(cwd != m_dir->path());
@@ -445,18 +491,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");  // folder, locked folder, busy folder, file, locked file, link, foreign
         QTest::addColumn<bool>("removed");
-        QTest::newRow("folder of an ended run") << "temp" << "keldor-run-a1b2c3" << "folder" << true;
-        QTest::newRow("folder of a run going on") << "temp" << "keldor-run-d4e5f6" << "locked folder" << false;
-        QTest::newRow("folder the program still runs in") << "temp" << "keldor-run-g7h8i9" << "busy folder" << false;
-        QTest::newRow("kept folder") << "temp" << "keldor-kept-j1k2l3" << "folder" << false;
-        QTest::newRow("link to a folder") << "temp" << "keldor-run-m4n5o6" << "link" << false;
-        QTest::newRow("another user's folder") << "temp" << "keldor-run-p7q8r9" << "foreign folder" << false;
+        QTest::newRow("folder of an ended run") << "temp" << "keldor-run-a1B2c3D4e5F6" << "folder" << true;
+        QTest::newRow("folder of a run going on") << "temp" << "keldor-run-d4e5f6G7h8I9" << "locked folder" << false;
+        QTest::newRow("folder the program still runs in") << "temp" << "keldor-run-g7h8i9J1k2L3" << "busy folder" << false;
+        QTest::newRow("kept folder") << "temp" << "keldor-kept-j1k2l3M4n5O6" << "folder" << false;
+        QTest::newRow("link to a folder") << "temp" << "keldor-run-m4n5o6P7q8R9" << "link" << false;
+        QTest::newRow("another user's folder") << "temp" << "keldor-run-p7q8r9S1t2U3" << "foreign folder" << false;
         QTest::newRow("other folder") << "temp" << "keldor-a1b2c3" << "folder" << false;
-        QTest::newRow("copy of an ended run") << "project" << ".keldor-1a2b3c4d.klo" << "file" << true;
-        QTest::newRow("copy of a run going on") << "project" << ".keldor-5e6f7a8b.klp" << "locked file" << false;
-        QTest::newRow("link named like a copy") << "project" << ".keldor-9c0d1e2f.klr" << "link" << false;
-        QTest::newRow("another user's copy") << "project" << ".keldor-3a4b5c6d.klo" << "foreign file" << false;
+        QTest::newRow("copy of an ended run") << "project" << ".keldor-1a2b3c4d5e6f.klo" << "file" << true;
+        QTest::newRow("copy of a run going on") << "project" << ".keldor-5e6f7a8b9c0d.klp" << "locked file" << false;
+        QTest::newRow("link named like a copy") << "project" << ".keldor-9c0d1e2f3a4b.klr" << "link" << false;
+        QTest::newRow("another user's copy") << "project" << ".keldor-3a4b5c6d7e8f.klo" << "foreign file" << false;
         QTest::newRow("other hidden file") << "project" << ".keldorrc" << "file" << false;
+        // A user's own entries that look like a run's: only the exact forms
+        // a run makes are its own.
+        QTest::newRow("user's notes") << "project" << ".keldor-notes.txt" << "file" << false;
+        QTest::newRow("user's settings") << "project" << ".keldor-settings" << "file" << false;
+        QTest::newRow("copy form, other extension") << "project" << ".keldor-1a2b3c4d5e6f.txt" << "file" << false;
+        QTest::newRow("copy form, random part too short") << "project" << ".keldor-1a2b3c4d.klo" << "file" << false;
+        QTest::newRow("copy form, random part too long") << "project" << ".keldor-1a2b3c4d5e6f7.klo" << "file" << false;
+        QTest::newRow("copy form, not letters or digits") << "project" << ".keldor-1a2b3c-d5e6f.klp" << "file" << false;
+        QTest::newRow("user's backup folder") << "temp" << "keldor-run-mybackup" << "folder" << false;
+        QTest::newRow("run folder form, random part too short") << "temp" << "keldor-run-a1b2c3" << "folder" << false;
+        QTest::newRow("run folder form, something after it") << "temp" << "keldor-run-a1B2c3D4e5F6.old" << "folder"
+                                                               << false;
     }
     void leftoversOfEndedRunsAreRemoved()
     {
@@ -557,6 +615,9 @@ private slots:
         // Made read-only by its user: the run would replace it by a new file.
         QTest::newRow("read-only report") << "run.klo" << "is read-only";
         QTest::newRow("read-only plot data") << "run.klp" << "is read-only";
+        // Neither renamed over nor removed, whoever runs (chattr +i, +a).
+        QTest::newRow("immutable report") << "run.klo" << "is marked immutable";
+        QTest::newRow("append-only plot data") << "run.klp" << "is marked append-only";
     }
     void resultsThatCannotBeReplacedAreRefusedAtOnce()
     {
@@ -576,12 +637,21 @@ private slots:
         else if (QByteArray(QTest::currentDataTag()).startsWith("read-only")) {
             writeProject("earlier result\r\n", result);
             QVERIFY(::chmod(name.constData(), 0444) == 0);
+        } else if (problem.startsWith("is marked")) {
+            writeProject("earlier result\r\n", result);
+            if (!canSetFileAttributes(at))
+                QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
+            QVERIFY(setFileAttribute(at, problem.endsWith("immutable") ? FS_IMMUTABLE_FL : FS_APPEND_FL, true));
         } else {
             // The project is a link to its own report.
             QVERIFY(QFile::rename(path, at));
             path = m_dir->filePath("run.kld");
             QVERIFY(::symlink("run.klo", QFile::encodeName(path).constData()) == 0);
         }
+        const auto clearAttributes = qScopeGuard([&] {
+            if (problem.startsWith("is marked"))
+                setFileAttribute(at, FS_IMMUTABLE_FL | FS_APPEND_FL, false);
+        });
         const QStringList before = folderState(m_dir->path());
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(!run.Start(path));
@@ -589,6 +659,36 @@ private slots:
         QCOMPARE(run.Message(), "The analysis is not started: the result file " + at + " " + problem + ".");
         QVERIFY(!QFile::exists(m_log->filePath("names.dat")));
         QCOMPARE(folderState(m_dir->path()), before);
+    }
+
+    // A folder whose entries cannot be renamed over or removed is refused
+    // before the run, and nothing is left in it: no probe, no copy.
+    void aMarkedFolderIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("immutable") << int(FS_IMMUTABLE_FL) << "it is marked immutable";
+        QTest::newRow("append-only") << int(FS_APPEND_FL) << "it is marked append-only";
+    }
+    void aMarkedFolderIsRefusedAtOnce()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, problem);
+        const QString folder = m_dir->filePath("marked");
+        QVERIFY(QDir(m_dir->path()).mkdir("marked"));
+        const QString path = writeProject(project(), "marked/run.kld");
+        writeProject("earlier report\r\n", "marked/run.klo");
+        if (!canSetFileAttributes(folder))
+            QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
+        QVERIFY(setFileAttribute(folder, flag, true));
+        const auto clear = qScopeGuard([&] { setFileAttribute(folder, flag, false); });
+        const QStringList before = folderState(folder);
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        QVERIFY(!run.Start(path));
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotStarted);
+        QCOMPARE(run.Message(), "The analysis is not started: the results cannot be written in the folder " + folder
+                                    + ": " + problem + ".");
+        QCOMPARE(folderState(folder), before);
     }
 
     void aReadOnlyFolderIsRefusedAtOnce_data()
@@ -627,7 +727,7 @@ private slots:
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("reportMode");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("may not write it") << 0777 << 0644 << "is read-only";
+        QTest::newRow("may not write it") << 0777 << 0644 << "may not be written by this user";
         // It may write the file, but not replace it: a rename over it fails.
         QTest::newRow("shared folder") << 01777 << 0666 << "belongs to another user in a shared folder";
     }
@@ -663,31 +763,46 @@ private slots:
     // plot data file beside the project is of the run of the report there.
     void aResultThatCannotBePutInPlaceIsNamed_data()
     {
-        QTest::addColumn<QString>("blocked"); // the result whose name is a folder
+        QTest::addColumn<QString>("blocked"); // the result that cannot be replaced or removed
+        QTest::addColumn<QString>("how");     // "folder": its name became one; "immutable": marked so
+        QTest::addColumn<QString>("failure"); // what the message says of it
         QTest::addColumn<QString>("state");   // what the message says of the files beside the project
         QTest::addColumn<QByteArray>("report");
-        QTest::newRow("plot data") << "run.klp" << "The files beside the project are as they were."
+        QTest::newRow("plot data") << "run.klp" << "folder" << "could not be removed: Is a directory."
+                                   << "The files beside the project are as they were."
                                    << QByteArray("earlier report\r\n");
-        QTest::newRow("report") << "run.klo"
+        QTest::newRow("report") << "run.klo" << "folder" << "could not be written: Is a directory."
                                 << "No file beside the project is of this run; the earlier plot data file was removed."
                                 << QByteArray();
-        QTest::newRow("run notes") << "run.klr"
+        QTest::newRow("run notes") << "run.klr" << "folder" << "could not be written: Is a directory."
                                    << "Of this run beside the project: %1/run.klo; the earlier plot data file was "
                                       "removed."
                                    << QByteArray(" FAKE REPORT\n");
+        QTest::newRow("plot data made immutable during the run")
+            << "run.klp" << "immutable" << "could not be removed: Operation not permitted."
+            << "The files beside the project are as they were." << QByteArray("earlier report\r\n");
     }
     void aResultThatCannotBePutInPlaceIsNamed()
     {
         QFETCH(QString, blocked);
+        QFETCH(QString, how);
+        QFETCH(QString, failure);
         QFETCH(QString, state);
         QFETCH(QByteArray, report);
         const QString path = writeProject(project());
         writeEarlierResults();
         const QString blockedPath = m_dir->filePath(blocked);
+        if (how == "immutable" && !canSetFileAttributes(blockedPath))
+            QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
+        const auto clearAttribute = qScopeGuard([&] { setFileAttribute(blockedPath, FS_IMMUTABLE_FL, false); });
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
             if (count != 1)
                 return;
+            if (how == "immutable") {
+                QVERIFY(setFileAttribute(blockedPath, FS_IMMUTABLE_FL, true));
+                return;
+            }
             QFile::remove(blockedPath);
             QDir(m_dir->path()).mkpath(blocked + "/inside");
         });
@@ -702,7 +817,7 @@ private slots:
         QVERIFY2(kept.startsWith(QDir::tempPath() + "/keldor-kept-"), qPrintable(kept));
         const auto removeKept = qScopeGuard([&] { QDir(kept).removeRecursively(); });
         QCOMPARE(reason.left(at), RunFailedMessage() + "\rProject file: " + path + "\rThe result file " + blockedPath
-                                      + " could not be written: Is a directory.\r" + QString(state).replace("%1", m_dir->path()));
+                                      + " " + failure + "\r" + QString(state).replace("%1", m_dir->path()));
         QVERIFY(readAll(QDir(kept).filePath("run.klp")).startsWith("           1           1\n"));
         // No later run takes the kept folder for a leftover.
         AnalysisRun next(QStringLiteral(FAKE_KDCALC_PATH));
@@ -714,7 +829,9 @@ private slots:
         if (blocked != "run.klr")
             QCOMPARE(readAll(m_dir->filePath("run.klr")), QByteArray("earlier run notes\r\n"));
         const bool plotDataKept = blocked == "run.klp";
-        QCOMPARE(QFileInfo(m_dir->filePath("run.klp")).isDir(), plotDataKept);
+        QCOMPARE(QFileInfo(m_dir->filePath("run.klp")).isDir(), plotDataKept && how == "folder");
+        if (how == "immutable")
+            QCOMPARE(readAll(blockedPath), QByteArray(" 1 1\r\n earlier plot data\r\n"));
         QStringList entries{"next.kld", "next.klo", "next.klp", "next.klr", "run.kld", "run.klo", "run.klr"};
         if (plotDataKept)
             entries << "run.klp";
@@ -818,15 +935,25 @@ private slots:
     void theResultsGoToTheFolderCheckedAtTheStart_data()
     {
         QTest::addColumn<QByteArray>("mode");
-        QTest::newRow("complete run") << QByteArray("ok");
-        QTest::newRow("failed run") << QByteArray("status");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("moved"); // the end of the message
+        QTest::newRow("complete run") << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotPlaced)
+                                      << "the files of the run are in %1.";
+        QTest::newRow("failed run") << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus)
+                                    << "the files of the run are in %1.";
+        // Nothing of it is placed, and the earlier results are gone all the same.
+        QTest::newRow("failed run without report") << QByteArray("crash") << int(AnalysisRun::RunOutcome::Crashed)
+                                                   << "it is now %1.";
     }
     void theResultsGoToTheFolderCheckedAtTheStart()
     {
         QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        QFETCH(QString, moved);
         QDir base(m_dir->path());
         QVERIFY(base.mkdir("project") && base.mkdir("other"));
         const QString path = writeProject(project(), "project/run.kld");
+        writeProject("earlier report\r\n", "project/run.klo");
         writeProject("other report\r\n", "other/run.klo");
         writeProject(" 1 1\r\n other plot data\r\n", "other/run.klp");
         const QStringList other = folderState(base.filePath("other"));
@@ -841,14 +968,302 @@ private slots:
         QVERIFY(run.Start(path));
         QVERIFY(!WaitForRunEnd(run));
         QCOMPARE(folderState(base.filePath("other")), other);
-        QVERIFY(readAll(base.filePath("moved/run.klo")).startsWith(" FAKE"));
+        if (mode == "crash")
+            QVERIFY(!QFile::exists(base.filePath("moved/run.klo")));
+        else
+            QVERIFY(readAll(base.filePath("moved/run.klo")).startsWith(" FAKE"));
         QCOMPARE(QFile::exists(base.filePath("moved/run.klp")), mode == "ok");
         // Even a complete run fails: the plots would read the other folder's
         // plot data file under the project's path.
-        QCOMPARE(run.Outcome(), mode == "ok" ? AnalysisRun::RunOutcome::NotPlaced : AnalysisRun::RunOutcome::ExitStatus);
-        QVERIFY2(run.Reason().endsWith("\rThe folder of the project was moved during the run: the files of the run are in "
-                                       + base.filePath("moved") + "."),
+        QCOMPARE(int(run.Outcome()), outcome);
+        QVERIFY2(run.Reason().endsWith("\rThe folder of the project was moved during the run: "
+                                       + moved.arg(base.filePath("moved"))),
                  qPrintable(run.Reason()));
+    }
+
+    // After a failed run the report and run notes beside the project are
+    // this run's or none: never an earlier run's beside a project that now
+    // holds other input.
+    void aFailedRunLeavesNoEarlierReport_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("crash, no report") << QByteArray("crash") << QStringList{"run.kld"};
+        QTest::newRow("no plot data, no report") << QByteArray("silent") << QStringList{"run.kld"};
+        QTest::newRow("refused, with its report") << QByteArray("status")
+                                                  << QStringList{"run.kld", "run.klo", "run.klr"};
+    }
+    void aFailedRunLeavesNoEarlierReport()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QStringList, left);
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        qputenv("KELDOR_FAKE_MODE", mode);
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        if (left.contains("run.klo"))
+            QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray(" FAKE: THE RUN IS REFUSED\n"));
+    }
+
+    // The real program refuses the input before it writes anything (two
+    // piles closer than one diameter): the results of the complete run
+    // before it go, and the failure names the refusal.
+    void aRefusedInputAfterACompleteRunLeavesNoResults()
+    {
+        const QString path = writeProject(project());
+        {
+            AnalysisRun run(QStringLiteral(KDCALC_PATH));
+            QVERIFY(run.Start(path));
+            QVERIFY(WaitForRunEnd(run));
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"run.kld", "run.klo", "run.klp", "run.klr"}));
+        writeProject(QByteArray(project()).replace("-0.9 0 \r\n0.9 0 ", "-0.2 0 \r\n0.2 0 "));
+        AnalysisRun run(QStringLiteral(KDCALC_PATH));
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::ExitStatus);
+        QVERIFY2(run.OutputTail().contains("CENTRE DISTANCE"), qPrintable(run.OutputTail()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"run.kld"});
+    }
+
+    // The run folder moved aside during the run and a link to another folder
+    // put under its name: the program writes in the folder it was started
+    // in, its files are read and removed there, and the other folder is left
+    // as it was.
+    void aLinkPutUnderTheRunFolderNameGetsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("complete run") << QByteArray("ok");
+        QTest::newRow("failed run") << QByteArray("status");
+    }
+    void aLinkPutUnderTheRunFolderNameGetsNothing()
+    {
+        QFETCH(QByteArray, mode);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        QTemporaryDir other;
+        writeFile(other.filePath("run.klo"), "other report\n");
+        writeFile(other.filePath("run.klp"), " 1 1\n other plot data\n");
+        writeFile(other.filePath("names.dat"), "other list\n");
+        const QStringList otherBefore = folderState(other.path());
+        qputenv("KELDOR_FAKE_MODE", "pause");
+        qputenv("KELDOR_FAKE_THEN", mode);
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        QString aside;
+        connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
+            if (count != 1)
+                return;
+            const QByteArray workDir = QFile::encodeName(run.WorkingDirectory());
+            aside = run.WorkingDirectory() + "-aside";
+            QVERIFY(::rename(workDir.constData(), QFile::encodeName(aside).constData()) == 0);
+            QVERIFY(::symlink(QFile::encodeName(other.path()).constData(), workDir.constData()) == 0);
+            writeFile(m_log->filePath("go"), "");
+        });
+        QVERIFY(run.Start(path));
+        const QString workDir = run.WorkingDirectory();
+        WaitForRunEnd(run);
+        QCOMPARE(run.Outcome(), mode == "ok" ? AnalysisRun::RunOutcome::Succeeded : AnalysisRun::RunOutcome::ExitStatus);
+        QCOMPARE(folderState(other.path()), otherBefore);
+        QVERIFY(readAll(m_dir->filePath("run.klo")).startsWith(" FAKE"));
+        QCOMPARE(readAll(m_dir->filePath("run.klp")).startsWith("           1           1\n"), mode == "ok");
+        // The run's own folder was emptied where it was put; the link is not
+        // the run's and stays.
+        QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(workDir).isSymLink());
+    }
+
+    // The run folder removed during the run (a cleaner of the temporary
+    // folder): whatever the program says then, the results beside the
+    // project stay as they were, and the message names the temporary folder.
+    void aRunFolderRemovedDuringTheRunKeepsTheEarlierResults_data()
+    {
+        QTest::addColumn<QByteArray>("then");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a line the front end does not know") << QByteArray("line") << QByteArray(" FAKE: LOST ITS FILES");
+        QTest::newRow("a read failure of a scratch file")
+            << QByteArray("line")
+            << QByteArray::fromStdString(" " + kd::cannotOpenForReadingText("TRNPLSSW.CBM", "No such file or directory"));
+        QTest::newRow("ends without a word") << QByteArray("ok") << QByteArray();
+    }
+    void aRunFolderRemovedDuringTheRunKeepsTheEarlierResults()
+    {
+        QFETCH(QByteArray, then);
+        QFETCH(QByteArray, line);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QStringList before = folderState(m_dir->path());
+        qputenv("KELDOR_FAKE_MODE", "pause");
+        qputenv("KELDOR_FAKE_THEN", then);
+        qputenv("KELDOR_FAKE_LINE", line);
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
+            if (count != 1)
+                return;
+            QVERIFY(QDir(run.WorkingDirectory()).removeRecursively());
+            writeFile(m_log->filePath("go"), "");
+        });
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::RunFolderFailed);
+        QCOMPARE(run.Reason(), RunFailedMessage() + "\rProject file: " + path + "\rThe folder of the run in the "
+                                   "temporary folder " + temp.path() + " was removed during the run. The results "
+                                   "beside the project were left as they were.");
+        QCOMPARE(folderState(m_dir->path()), before);
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A dead run folder exchanged for another entry after it was checked:
+    // its own files go, through the handle that was checked; what took its
+    // name is left as it was.
+    void aLeftoverExchangedAfterItsCheckLosesOnlyItsOwnFiles_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link to another folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void aLeftoverExchangedAfterItsCheckLosesOnlyItsOwnFiles()
+    {
+        QFETCH(bool, link);
+        const OwnTemporaryFolder temp;
+        const QString dead = QDir(temp.path()).filePath("keldor-run-a1B2c3D4e5F6");
+        QVERIFY(QDir(temp.path()).mkpath(dead + "/sub"));
+        writeFile(dead + "/STGRPKVV.CBM", "scratch\n");
+        writeFile(dead + "/sub/more", "more\n");
+        QTemporaryDir outside;
+        writeFile(outside.filePath("keep.txt"), "keep\n");
+        const QString swap = QDir(temp.path()).filePath("swap");
+        if (link) {
+            QVERIFY(::symlink(QFile::encodeName(outside.path()).constData(), QFile::encodeName(swap).constData()) == 0);
+        } else {
+            QVERIFY(QDir(temp.path()).mkdir("swap"));
+            writeFile(swap + "/keep.txt", "keep\n");
+        }
+        const QStringList outsideBefore = folderState(outside.path());
+        QStringList checked;
+        RunDirectory::RemoveLeftovers(temp.path(), [&](const QString& folder) {
+            checked << folder;
+            QVERIFY(::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                                QFile::encodeName(swap).constData(), RENAME_EXCHANGE) == 0);
+        });
+        QCOMPARE(checked, QStringList{dead});
+        QCOMPARE(folderState(outside.path()), outsideBefore);
+        if (link)
+            QVERIFY(QFileInfo(dead).isSymLink());
+        else
+            QCOMPARE(readAll(dead + "/keep.txt"), QByteArray("keep\n"));
+        // The dead folder itself, under the other name now, was emptied.
+        QCOMPARE(QDir(swap).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A project folder or a temporary folder whose file system gives no
+    // locks (a preloaded library makes flock fail there): a run on such a
+    // project works all the same and leaves nothing behind, a copy named as
+    // a run names them whose lock cannot be told is never removed, and a
+    // temporary folder without locks is refused before the run.
+    void aFolderWithoutLocks_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("project folder, complete run") << "project" << QByteArray("ok")
+                                                      << int(AnalysisRun::RunOutcome::Succeeded);
+        QTest::newRow("project folder, failed run") << "project" << QByteArray("status")
+                                                    << int(AnalysisRun::RunOutcome::ExitStatus);
+        QTest::newRow("temporary folder") << "temp" << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotStarted);
+    }
+    void aFolderWithoutLocks()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        // Named as a run names its copies, in the folder without locks.
+        const QString unknownCopy = QStringLiteral(".keldor-Q1w2E3r4T5y6.klo");
+        if (where == "project")
+            writeProject("a copy of unknown state\n", unknownCopy);
+        const QStringList before = folderState(m_dir->path());
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
+        env.insert("KELDOR_TEST_NO_LOCKS_IN",
+                   QFileInfo(where == "temp" ? temp.path() : m_dir->path()).canonicalFilePath());
+        env.insert("KELDOR_FAKE_MODE", QString::fromLatin1(mode));
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path});
+        QVERIFY(host.waitForFinished(kRunBoundMs));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == outcome, qPrintable(out));
+        QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (where == "temp") {
+            QCOMPARE(end.reason, "The analysis is not started: no run folder could be made in the temporary folder "
+                                     + temp.path() + ": its file system gives no file locks (No locks available).");
+            QCOMPARE(folderState(m_dir->path()), before);
+        } else {
+            QStringList expected{"run.kld", "run.klo", "run.klr", unknownCopy};
+            if (mode == "ok")
+                expected << "run.klp";
+            expected.sort();
+            QCOMPARE(entries, expected);
+            QVERIFY(readAll(m_dir->filePath("run.klo")).startsWith(" FAKE"));
+        }
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A folder kept on a file system that refuses the rename flag that keeps
+    // a name from being replaced (a preloaded library makes it fail there)
+    // is kept all the same, not left for the next run to remove.
+    void aFolderIsKeptWhereTheRenameFlagIsRefused()
+    {
+        const OwnTemporaryFolder temp;
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
+        env.insert("KELDOR_TEST_NO_RENAME_NOREPLACE", "1");
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(KEEP_HOST_PATH), {});
+        QVERIFY(host.waitForFinished(kRunBoundMs));
+        QCOMPARE(host.exitCode(), 0);
+        const QString kept = QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed();
+        QVERIFY2(kept.startsWith(temp.path() + "/keldor-kept-"), qPrintable(kept));
+        QCOMPARE(readAll(QDir(kept).filePath("run.klp")), QByteArray(" 1 1\n"));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(kept).fileName()});
+    }
+
+    // Another program that holds a lock on the project's folder is waited
+    // for a bounded time; then the run fails naming the folder, and its files
+    // are kept.
+    void aLockHeldOnTheFolderIsWaitedForABoundedTime()
+    {
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QStringList before = folderState(m_dir->path());
+        const int folder = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0 && ::flock(folder, LOCK_EX) == 0);
+        const auto unlock = qScopeGuard([&] { ::close(folder); });
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        run.SetPlacingWait(std::chrono::milliseconds(300));
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotPlaced);
+        const QString keptIn = QStringLiteral("\rThe files of the run were kept in ");
+        const QString reason = run.Reason();
+        const qsizetype at = reason.lastIndexOf(keptIn);
+        QVERIFY2(at > 0, qPrintable(reason));
+        const auto removeKept = qScopeGuard([&] { QDir(reason.mid(at + keptIn.size()).chopped(1)).removeRecursively(); });
+        QCOMPARE(reason.left(at), RunFailedMessage() + "\rProject file: " + path + "\rThe results could not be put in "
+                                      "the folder " + m_dir->path() + ": another program has held a lock on it for "
+                                      "0.3 s.\rThe files beside the project are as they were.");
+        QCOMPARE(folderState(m_dir->path()), before);
     }
 
     // A folder kept after a failed placing is renamed, which needs no room:
@@ -1013,6 +1428,14 @@ private slots:
                                           << int(AnalysisRun::RunOutcome::RunFolderFailed)
                                           << "The temporary folder " + QDir::tempPath()
                                                  + " has no room for the files of the run (Disk quota exceeded).";
+        QTest::newRow("scratch file, unreadable")
+            << QByteArray::fromStdString(" " + kd::cannotOpenForReadingText("TRNPLSSW.CBM", "Input/output error"))
+            << int(AnalysisRun::RunOutcome::RunFolderFailed)
+            << "The files of the run could not be read in the temporary folder " + QDir::tempPath()
+                   + ": Input/output error. The results beside the project were left as they were.";
+        QTest::newRow("the project, unreadable")
+            << QByteArray::fromStdString(" " + kd::cannotOpenForReadingText("/elsewhere/run.kld", "Permission denied"))
+            << int(AnalysisRun::RunOutcome::ExitStatus) << "The analysis program ended with exit status 1.";
         QTest::newRow("a file elsewhere")
             << QByteArray::fromStdString(" "
                                          + kd::cannotOpenForWritingText("/elsewhere/run.klo", "No space left on device"))
@@ -1035,7 +1458,7 @@ private slots:
         QCOMPARE(int(run.Outcome()), outcome);
         QVERIFY2(run.Reason().startsWith(RunFailedMessage() + "\rProject file: " + path + "\r" + detail),
                  qPrintable(run.Reason()));
-        QVERIFY(run.Message().endsWith(QString::fromLocal8Bit(line.trimmed()).replace("{report}", workDir + "/run.klo")));
+        QVERIFY(run.Message().endsWith(QString::fromLocal8Bit(line.trimmed()).replace("{report}", "./run.klo")));
         QVERIFY(!QDir(workDir).exists());
         if (outcome == int(AnalysisRun::RunOutcome::RunFolderFailed)) {
             QCOMPARE(folderState(m_dir->path()), before);

@@ -4,7 +4,10 @@
 // silent, badplot, hang (after a part of the report), flood (8 MB without a
 // line end, then one line, exit status 3), line (the report says why, then
 // the line KELDOR_FAKE_LINE with "{report}" as the report's name, exit
-// status 1), plotonly (a complete run that writes no report and no run notes).
+// status 1), plotonly (a complete run that writes no report and no run notes),
+// pause (after its first frequency line it waits, at most 30 s, for a file
+// "go" in the folder KELDOR_FAKE_LOG, then goes on as KELDOR_FAKE_THEN says,
+// by default ok).
 // With KELDOR_FAKE_LOG set it copies names.dat and its working directory there.
 
 #include "FileListLayout.h"
@@ -24,7 +27,7 @@ namespace fs = std::filesystem;
 int main()
 {
     const char* modeEnv = std::getenv("KELDOR_FAKE_MODE");
-    const std::string mode = modeEnv ? modeEnv : "ok";
+    std::string mode = modeEnv ? modeEnv : "ok";
 
     const kd::FileList list = kd::readFileList(kd::kFileListName);
     if (const char* log = std::getenv("KELDOR_FAKE_LOG")) {
@@ -46,6 +49,13 @@ int main()
     if (mode == "hang")
         writeReport(" FAKE REPORT, CUT OFF AT 1.2");
     std::cout << kd::frequencyProgressLine(kd::AnalysisStage::Horizontal, "      1.00") << std::endl;
+    if (mode == "pause") {
+        const char* log = std::getenv("KELDOR_FAKE_LOG");
+        for (int i = 0; i < 3000 && log && !fs::exists(fs::path(log) / "go"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const char* then = std::getenv("KELDOR_FAKE_THEN");
+        mode = then ? then : "ok";
+    }
     if (mode == "crash") {
         std::cout << " FAKE: STOPPING ABNORMALLY" << std::endl;
         std::abort();

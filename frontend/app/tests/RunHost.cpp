@@ -5,7 +5,8 @@
 // and with status 4 when nobody has killed it within kBoundMs (its test is
 // gone): the run is cancelled then, so that nothing is left running.
 // With a third argument N it kills itself (SIGKILL) at the N-th change of a
-// file beside the project while the results are put in place.
+// file beside the project while the results are put in place. At its end it
+// prints "outcome N" (the run's outcome as a number) and "reason TEXT".
 
 #include "AnalysisRun.h"
 
@@ -45,8 +46,15 @@ int main(int argc, char** argv)
         overdue = true;
         run.Cancel();
     });
-    if (!run.Start(QString::fromLocal8Bit(argv[2])))
+    const auto printEnd = [&run] {
+        std::printf("outcome %d\nreason %s\n", int(run.Outcome()), run.Reason().toLocal8Bit().constData());
+        std::fflush(stdout);
+    };
+    if (!run.Start(QString::fromLocal8Bit(argv[2]))) {
+        printEnd();
         return 1;
+    }
     run.WaitForEnd();
+    printEnd();
     return overdue ? 4 : 3;
 }

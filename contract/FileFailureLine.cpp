@@ -1,4 +1,4 @@
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include "OutputNames.h"
 
@@ -34,6 +34,11 @@ std::string cannotOpenForWritingText(const std::string& path, const std::string&
     return std::string(kOpenPrefix) + path + std::string(kForWriting) + why;
 }
 
+std::string cannotOpenForReadingText(const std::string& path, const std::string& why)
+{
+    return std::string(kOpenPrefix) + path + ": " + why;
+}
+
 std::string cannotWriteText(const std::string& path, const std::string& why)
 {
     return std::string(kWritePrefix) + path + (why.empty() ? std::string() : ": " + why);
@@ -41,27 +46,32 @@ std::string cannotWriteText(const std::string& path, const std::string& why)
 
 std::string cannotLockText(const std::string& why) { return lockPrefix() + why; }
 
-std::optional<WriteFailure> parseWriteFailureLine(std::string_view line)
+std::optional<FileFailure> parseFileFailureLine(std::string_view line)
 {
     line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    // The system's texts hold no ": ": without another marker the file's name
+    // ends at the last one.
+    const auto fileAndReason = [](std::string_view rest, bool writing) -> std::optional<FileFailure> {
+        const auto colon = rest.rfind(": ");
+        if (colon == std::string_view::npos)
+            return FileFailure{std::string(rest), std::string(), writing};
+        return FileFailure{std::string(rest.substr(0, colon)), std::string(rest.substr(colon + 2)), writing};
+    };
     if (startsWith(line, kOpenPrefix)) {
         // A reason may name a file too: the file's name ends at the first marker.
         line.remove_prefix(kOpenPrefix.size());
         const auto marker = line.find(kForWriting);
-        if (marker == std::string_view::npos)
-            return std::nullopt;  // a file that could not be read
-        return WriteFailure{std::string(line.substr(0, marker)), std::string(line.substr(marker + kForWriting.size()))};
+        if (marker != std::string_view::npos)
+            return FileFailure{std::string(line.substr(0, marker)), std::string(line.substr(marker + kForWriting.size())),
+                               true};
+        if (line.find(": ") == std::string_view::npos)
+            return std::nullopt;
+        return fileAndReason(line, false);
     }
-    if (startsWith(line, kWritePrefix)) {
-        // The system's texts hold no ": ": the file's name ends at the last one.
-        line.remove_prefix(kWritePrefix.size());
-        const auto colon = line.rfind(": ");
-        if (colon == std::string_view::npos)
-            return WriteFailure{std::string(line), std::string()};
-        return WriteFailure{std::string(line.substr(0, colon)), std::string(line.substr(colon + 2))};
-    }
+    if (startsWith(line, kWritePrefix))
+        return fileAndReason(line.substr(kWritePrefix.size()), true);
     if (const std::string lock = lockPrefix(); startsWith(line, lock))
-        return WriteFailure{kRunLockName, std::string(line.substr(lock.size()))};
+        return FileFailure{kRunLockName, std::string(line.substr(lock.size())), true};
     return std::nullopt;
 }
 

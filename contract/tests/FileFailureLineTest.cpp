@@ -1,4 +1,4 @@
-#include "WriteFailureLine.h"
+#include "FileFailureLine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,53 +14,60 @@ struct FormRow {
     const char* text;  // what kdcalc prints after its blank
     const char* file;
     const char* reason;
+    bool writing;
 };
 
 } // namespace
 
 // Each message as kdcalc prints it, and what the front end reads back from it.
-TEST(WriteFailureLine, EachFormReadsBackItsFileAndReason)
+TEST(FileFailureLine, EachFormReadsBackItsFileAndReason)
 {
     const FormRow rows[] = {
         {"open", [] { return cannotOpenForWritingText("/tmp/keldor-run-a/run.klo", "Permission denied"); },
          "CANNOT OPEN FILE /tmp/keldor-run-a/run.klo FOR WRITING: Permission denied", "/tmp/keldor-run-a/run.klo",
-         "Permission denied"},
+         "Permission denied", true},
         {"open, a reason naming a file",
          [] { return cannotOpenForWritingText("a b.klr", "IT IS THE SAME FILE AS x.klo"); },
          "CANNOT OPEN FILE a b.klr FOR WRITING: IT IS THE SAME FILE AS x.klo", "a b.klr",
-         "IT IS THE SAME FILE AS x.klo"},
+         "IT IS THE SAME FILE AS x.klo", true},
         {"open, no reason", [] { return cannotOpenForWritingText("pldata1", ""); },
-         "CANNOT OPEN FILE pldata1 FOR WRITING: ", "pldata1", ""},
+         "CANNOT OPEN FILE pldata1 FOR WRITING: ", "pldata1", "", true},
         {"write", [] { return cannotWriteText("STGRPKVV.CBM", "No space left on device"); },
-         "CANNOT WRITE FILE STGRPKVV.CBM: No space left on device", "STGRPKVV.CBM", "No space left on device"},
+         "CANNOT WRITE FILE STGRPKVV.CBM: No space left on device", "STGRPKVV.CBM", "No space left on device", true},
         {"write, a folder with a colon", [] { return cannotWriteText("/tmp/a: b/run.klo", "Input/output error"); },
-         "CANNOT WRITE FILE /tmp/a: b/run.klo: Input/output error", "/tmp/a: b/run.klo", "Input/output error"},
-        {"write, no reason", [] { return cannotWriteText("run.klp", ""); }, "CANNOT WRITE FILE run.klp", "run.klp", ""},
+         "CANNOT WRITE FILE /tmp/a: b/run.klo: Input/output error", "/tmp/a: b/run.klo", "Input/output error", true},
+        {"write, no reason", [] { return cannotWriteText("run.klp", ""); }, "CANNOT WRITE FILE run.klp", "run.klp", "", true},
         {"lock", [] { return cannotLockText("No space left on device"); },
-         "CANNOT LOCK THE FOLDER WITH kdcalc.lock: No space left on device", "kdcalc.lock", "No space left on device"},
+         "CANNOT LOCK THE FOLDER WITH kdcalc.lock: No space left on device", "kdcalc.lock", "No space left on device", true},
+        {"open for reading", [] { return cannotOpenForReadingText("TRNPLSSW.CBM", "No such file or directory"); },
+         "CANNOT OPEN FILE TRNPLSSW.CBM: No such file or directory", "TRNPLSSW.CBM", "No such file or directory",
+         false},
+        {"open for reading, a folder with a colon", [] { return cannotOpenForReadingText("/r: s/pldata1", "IT IS NOT A REGULAR FILE"); },
+         "CANNOT OPEN FILE /r: s/pldata1: IT IS NOT A REGULAR FILE", "/r: s/pldata1", "IT IS NOT A REGULAR FILE", false},
         {"lock, no reason", [] { return cannotLockText(""); }, "CANNOT LOCK THE FOLDER WITH kdcalc.lock: ",
-         "kdcalc.lock", ""},
+         "kdcalc.lock", "", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.build(), row.text);
         for (const std::string& line : {" " + std::string(row.text), std::string(row.text)}) {
-            const auto failure = parseWriteFailureLine(line);
+            const auto failure = parseFileFailureLine(line);
             ASSERT_TRUE(failure.has_value());
             EXPECT_EQ(failure->file, row.file);
             EXPECT_EQ(failure->reason, row.reason);
+            EXPECT_EQ(failure->writing, row.writing);
         }
     }
 }
 
-// Failures of the project, the file list or the run are not failures to
-// write the program's own files.
-TEST(WriteFailureLine, OtherLinesAreNotRecognised)
+// Failures of the project, the file list or the run are not failures of a
+// file the message names by itself.
+TEST(FileFailureLine, OtherLinesAreNotRecognised)
 {
     const char* others[] = {
         "",
         " COMPUTATION COMPLETED.",
-        " CANNOT OPEN FILE x: No such file or directory",
+        " CANNOT OPEN FILE x",
         " CANNOT OPEN THE PROJECT FILE /p/run.kld: Permission denied",
         " CANNOT READ RECORD 1 OF FILE STGRPKVV.CBM: END OF FILE",
         " CANNOT READ THE FILE LIST names.dat: Is a directory",
@@ -71,11 +78,11 @@ TEST(WriteFailureLine, OtherLinesAreNotRecognised)
     };
     for (const char* line : others) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(parseWriteFailureLine(line).has_value());
+        EXPECT_FALSE(parseFileFailureLine(line).has_value());
     }
 }
 
-TEST(WriteFailureLine, NoRoomIsAFullFileSystemOrQuota)
+TEST(FileFailureLine, NoRoomIsAFullFileSystemOrQuota)
 {
     const struct {
         const char* reason;
