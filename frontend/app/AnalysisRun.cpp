@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -34,6 +36,11 @@ QString fileName(const QString& path)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+bool isPlotData(const kd::OutputKind& kind)
+{
+    return std::string_view(kind.extension) == kd::kPlotDataExtension;
 }
 
 // "a", "a and b", "a, b and c".
@@ -126,7 +133,7 @@ bool AnalysisRun::Start(const QString& projectPath)
     // A project named like one of its own results would be removed or
     // overwritten by the run.
     for (const kd::OutputKind& kind : kd::kOutputKinds)
-        if (ChangeFileExt(project, QString::fromLatin1(kind.extension)) == project) {
+        if (resultPath(kind) == project) {
             fail(RunOutcome::NotStarted,
                  QStringLiteral("The project file %1 would be overwritten by the results of its run: save it under a "
                                 "name with the extension .kld.")
@@ -150,7 +157,7 @@ bool AnalysisRun::Start(const QString& projectPath)
     if (const QString problem = m_folder.WriteProblem(); !problem.isEmpty())
         return folderRefused(problem);
     for (const kd::OutputKind& kind : kd::kOutputKinds) {
-        const QString result = ChangeFileExt(project, QString::fromLatin1(kind.extension));
+        const QString result = resultPath(kind);
         const QString problem = m_folder.ResultProblem(fileName(result), project);
         if (!problem.isEmpty()) {
             cleanUp();
@@ -236,6 +243,11 @@ bool AnalysisRun::Start(const QString& projectPath)
     return true;
 }
 
+QString AnalysisRun::resultPath(const kd::OutputKind& kind) const
+{
+    return ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
+}
+
 bool AnalysisRun::runWrote(const QString& result) const
 {
     struct stat st {};
@@ -281,7 +293,7 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
     }
     // Removes the earlier result of a kind; empty when it is gone or was not there.
     const auto remove = [&](const kd::OutputKind& kind) {
-        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
+        const QString result = resultPath(kind);
         bool gone = false;
         const QString error = m_folder.Remove(fileName(result), gone);
         if (gone) {
@@ -290,14 +302,11 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
         }
         return error;
     };
-    const kd::OutputKind* plotData = nullptr;
-    for (const kd::OutputKind& kind : kd::kOutputKinds)
-        if (ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension)) == m_plotDataPath)
-            plotData = &kind;
+    const kd::OutputKind& plotData = *std::find_if(std::begin(kd::kOutputKinds), std::end(kd::kOutputKinds), isPlotData);
     // After a failed run the earlier plot data file goes first, whatever
     // else happens: it must never stand beside the report that says why.
     if (!complete)
-        if (const QString error = remove(*plotData); !error.isEmpty())
+        if (const QString error = remove(plotData); !error.isEmpty())
             return stop(m_plotDataPath, "removed", error);
     // Every copy is made before any name is replaced: a copy that fails
     // leaves the files beside the project as they were.
@@ -312,16 +321,14 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
     // goes before any result is replaced and the new one comes last, so that
     // it never stands beside another run's report, wherever placing stops.
     if (complete)
-        if (const QString error = remove(*plotData); !error.isEmpty())
+        if (const QString error = remove(plotData); !error.isEmpty())
             return stop(m_plotDataPath, "removed", error);
     // An earlier result the run did not write goes too: the set beside the
     // project holds no earlier run's file.
-    for (const kd::OutputKind& kind : kd::kOutputKinds) {
-        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
-        if (&kind != plotData && !results.contains(result))
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if (!isPlotData(kind) && !results.contains(resultPath(kind)))
             if (const QString error = remove(kind); !error.isEmpty())
-                return stop(result, "removed", error);
-    }
+                return stop(resultPath(kind), "removed", error);
     // A rename replaces the name at once: never a partial file under it, and
     // a link there is replaced, not written through.
     for (qsizetype i = 0; i < results.size(); ++i) {
@@ -522,11 +529,9 @@ void AnalysisRun::putResultsInPlace()
     // failed one its report and run notes, which say why.
     const bool complete = m_outcome == RunOutcome::Succeeded;
     QStringList results;
-    for (const kd::OutputKind& kind : kd::kOutputKinds) {
-        const QString result = ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
-        if ((complete || result != m_plotDataPath) && runWrote(result))
-            results << result;
-    }
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if ((complete || !isPlotData(kind)) && runWrote(resultPath(kind)))
+            results << resultPath(kind);
     const Placing placing = placeResults(results, complete);
     QStringList notes;
     if (!placing.problem.isEmpty()) {

@@ -22,6 +22,10 @@
 
 class RunDirectory;
 
+namespace kd {
+struct OutputKind;
+}
+
 class AnalysisRun : public QObject {
     Q_OBJECT
 
@@ -122,7 +126,10 @@ private:
     // first after a failed run, once all copies are made after a complete
     // one, so that a plot data file never stands beside another run's report.
     Placing placeResults(const QStringList& results, bool complete);
-    // A result's file name as the program wrote it in its working directory.
+    // The result of a kind beside the project.
+    QString resultPath(const kd::OutputKind& kind) const;
+    // True when the program wrote the result (a path beside the project) in
+    // its working directory.
     bool runWrote(const QString& result) const;
     // The failure heading with the project, and `what` after it.
     QString detail(const QString& what) const;
