@@ -134,18 +134,20 @@ bool RunDirectory::WasRemoved() const
 
 QString RunDirectory::Keep()
 {
+    if (m_fd < 0)
+        return QString();
+    // What the program wrote stays, whether or not the folder gets a new name.
+    m_kept = true;
     // Only the run's own folder is renamed, not what took its name.
-    if (m_fd < 0 || !IsStillNamed(m_parent, m_name.constData(), m_fd))
+    if (!IsStillNamed(m_parent, m_name.constData(), m_fd))
         return QString();
     const QString parent = QFileInfo(m_path).path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray kept = newName(kKeptPrefix);
         // A rename to a new name needs no room, where making a folder may not
         // find any: the folder is kept whatever else has run out.
-        if (::renameat2(m_parent, m_name.constData(), m_parent, kept.constData(), RENAME_NOREPLACE) == 0) {
-            m_kept = true;
+        if (::renameat2(m_parent, m_name.constData(), m_parent, kept.constData(), RENAME_NOREPLACE) == 0)
             return QDir(parent).filePath(QFile::decodeName(kept));
-        }
         if (errno == EEXIST)
             continue;
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -157,10 +159,8 @@ QString RunDirectory::Keep()
                 continue;
             return QString();
         }
-        if (::renameat(m_parent, m_name.constData(), m_parent, kept.constData()) == 0) {
-            m_kept = true;
+        if (::renameat(m_parent, m_name.constData(), m_parent, kept.constData()) == 0)
             return QDir(parent).filePath(QFile::decodeName(kept));
-        }
         ::unlinkat(m_parent, kept.constData(), AT_REMOVEDIR);
         return QString();
     }

@@ -39,8 +39,8 @@ public:
     bool WasRemoved() const;
     // Keeps the folder and what it holds under a new name that no run
     // removes ("keldor-kept-" and a random part) and returns its path; empty
-    // when it could not be renamed: it then stays at Path() until a later
-    // run removes it.
+    // when it could not be renamed: it then stays, at Path() unless it was
+    // moved, until a later run removes it.
     QString Keep();
 
     // Removes the folders under `temp` of runs that no longer go on: those of

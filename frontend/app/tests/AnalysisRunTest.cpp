@@ -1219,24 +1219,40 @@ private slots:
     }
 
     // A folder kept on a file system that refuses the rename flag that keeps
-    // a name from being replaced (a preloaded library makes it fail there)
-    // is kept all the same, not left for the next run to remove.
-    void aFolderIsKeptWhereTheRenameFlagIsRefused()
+    // a name from being replaced is kept all the same, not left for the next
+    // run to remove; one that cannot be renamed at all stays where it is,
+    // with what the program wrote. (A preloaded library makes the renames
+    // fail.)
+    void aKeptFolderKeepsWhatTheProgramWrote_data()
     {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("rename flag refused") << "KELDOR_TEST_NO_RENAME_NOREPLACE" << true;
+        QTest::newRow("rename refused") << "KELDOR_TEST_NO_RENAME" << false;
+    }
+    void aKeptFolderKeepsWhatTheProgramWrote()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(bool, renamed);
         const OwnTemporaryFolder temp;
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LD_PRELOAD", QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
-        env.insert("KELDOR_TEST_NO_RENAME_NOREPLACE", "1");
+        env.insert(refusal, "1");
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(KEEP_HOST_PATH), {});
         QVERIFY(host.waitForFinished(kRunBoundMs));
         QCOMPARE(host.exitCode(), 0);
         const QString kept = QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed();
-        QVERIFY2(kept.startsWith(temp.path() + "/keldor-kept-"), qPrintable(kept));
-        QCOMPARE(readAll(QDir(kept).filePath("run.klp")), QByteArray(" 1 1\n"));
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QFileInfo(kept).fileName()});
+        const QStringList entries =
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(entries.size(), 1);
+        const QString folder = QDir(temp.path()).filePath(entries[0]);
+        if (renamed)
+            QCOMPARE(folder, kept);
+        else
+            QVERIFY2(kept.isEmpty() && entries[0].startsWith("keldor-run-"), qPrintable(entries[0]));
+        QCOMPARE(readAll(QDir(folder).filePath("run.klp")), QByteArray(" 1 1\n"));
     }
 
     // Another program that holds a lock on the project's folder is waited

@@ -5,6 +5,7 @@
 //   without a lock service.
 // - KELDOR_TEST_NO_RENAME_NOREPLACE (set): renameat2 with RENAME_NOREPLACE
 //   fails with EINVAL, as on a file system without that flag.
+// - KELDOR_TEST_NO_RENAME (set): renameat2 and renameat fail with EACCES.
 
 #include <cerrno>
 #include <cstdio>
@@ -47,8 +48,23 @@ extern "C" int flock(int fd, int operation)
     return real(fd, operation);
 }
 
+extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName)
+{
+    if (std::getenv("KELDOR_TEST_NO_RENAME")) {
+        errno = EACCES;
+        return -1;
+    }
+    using Renameat = int (*)(int, const char*, int, const char*);
+    static const auto real = reinterpret_cast<Renameat>(::dlsym(RTLD_NEXT, "renameat"));
+    return real(oldFolder, oldName, newFolder, newName);
+}
+
 extern "C" int renameat2(int oldFolder, const char* oldName, int newFolder, const char* newName, unsigned int flags)
 {
+    if (std::getenv("KELDOR_TEST_NO_RENAME")) {
+        errno = EACCES;
+        return -1;
+    }
     if ((flags & RENAME_NOREPLACE) != 0 && std::getenv("KELDOR_TEST_NO_RENAME_NOREPLACE")) {
         errno = EINVAL;
         return -1;
