@@ -83,6 +83,12 @@ bool canSetFileAttributes(const QString& path)
     return ::geteuid() == 0 && setFileAttribute(path, FS_IMMUTABLE_FL, false);
 }
 
+// Every entry of a folder by name, hidden ones too.
+QStringList allEntries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 // A project that keeps kdcalc busy long after its first frequency.
 QByteArray slowProject()
 {
@@ -158,7 +164,7 @@ public:
     // What the folder holds.
     QStringList entries() const
     {
-        return QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return allEntries(path());
     }
     // Fills the file system to its last byte; true when it is full.
     bool fill() const
@@ -599,7 +605,7 @@ private slots:
         QVERIFY(run.Start(path));
         QVERIFY(WaitForRunEnd(run));
         QVERIFY(!QFileInfo::exists(other));
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
     // What would stop the results from being put in place is refused before
@@ -836,7 +842,7 @@ private slots:
         if (plotDataKept)
             entries << "run.klp";
         entries.sort();
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        QCOMPARE(allEntries(m_dir->path()), entries);
     }
 
     // Whenever the placing of results stops (a kill between two of its
@@ -924,9 +930,9 @@ private slots:
         AnalysisRun next(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(next.Start(path));
         QVERIFY(WaitForRunEnd(next));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(allEntries(m_dir->path()),
                  QStringList({"run.kld", "run.klo", "run.klp", "run.klr"}));
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
     // The results go to the folder that was checked at the start: moved
@@ -1003,7 +1009,7 @@ private slots:
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(run.Start(path));
         QVERIFY(!WaitForRunEnd(run));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+        QCOMPARE(allEntries(m_dir->path()), left);
         if (left.contains("run.klo"))
             QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray(" FAKE: THE RUN IS REFUSED\n"));
     }
@@ -1026,7 +1032,7 @@ private slots:
         QVERIFY(!WaitForRunEnd(run));
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::ExitStatus);
         QVERIFY2(run.OutputTail().contains("CENTRE DISTANCE"), qPrintable(run.OutputTail()));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(allEntries(m_dir->path()),
                  QStringList{"run.kld"});
     }
 
@@ -1073,7 +1079,7 @@ private slots:
         QCOMPARE(readAll(m_dir->filePath("run.klp")).startsWith("           1           1\n"), mode == "ok");
         // The run's own folder was emptied where it was put; the link is not
         // the run's and stays.
-        QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(aside), QStringList());
         QVERIFY(QFileInfo(workDir).isSymLink());
     }
 
@@ -1115,7 +1121,7 @@ private slots:
                                    "temporary folder " + temp.path() + " was removed during the run. The results "
                                    "beside the project were left as they were.");
         QCOMPARE(folderState(m_dir->path()), before);
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
     // A dead run folder exchanged for another entry after it was checked:
@@ -1158,7 +1164,7 @@ private slots:
         else
             QCOMPARE(readAll(dead + "/keep.txt"), QByteArray("keep\n"));
         // The dead folder itself, under the other name now, was emptied.
-        QCOMPARE(QDir(swap).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(swap), QStringList());
     }
 
     // A project folder or a temporary folder whose file system gives no
@@ -1202,7 +1208,7 @@ private slots:
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
         QVERIFY2(end.outcome == outcome, qPrintable(out));
-        QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList entries = allEntries(m_dir->path());
         if (where == "temp") {
             QCOMPARE(end.reason, "The analysis is not started: no run folder could be made in the temporary folder "
                                      + temp.path() + ": its file system gives no file locks (No locks available).");
@@ -1215,7 +1221,7 @@ private slots:
             QCOMPARE(entries, expected);
             QVERIFY(readAll(m_dir->filePath("run.klo")).startsWith(" FAKE"));
         }
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
     // A folder kept on a file system that refuses the rename flag that keeps
@@ -1245,7 +1251,7 @@ private slots:
         QCOMPARE(host.exitCode(), 0);
         const QString kept = QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed();
         const QStringList entries =
-            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            allEntries(temp.path());
         QCOMPARE(entries.size(), 1);
         const QString folder = QDir(temp.path()).filePath(entries[0]);
         if (renamed)
@@ -1534,7 +1540,7 @@ private slots:
         writeProject("1 1\n", QStringLiteral("run.klp"));
         writeProject("report\n", QStringLiteral("run.klo"));
         writeProject("notes\n", QStringLiteral("run.klr"));
-        const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before = allEntries(m_dir->path());
 
         AnalysisRun run(programPath);
         QSignalSpy finished(&run, &AnalysisRun::finished);
@@ -1543,7 +1549,7 @@ private slots:
         QVERIFY2(run.Message().startsWith(StartFailedMessage() + u'\r'), qPrintable(run.Message()));
         QVERIFY(!run.IsRunning());
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(allEntries(m_dir->path()), before);
         QCOMPARE(readAll(m_dir->filePath("run.klp")), QByteArray("1 1\n"));
         QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray("report\n"));
         QCOMPARE(readAll(m_dir->filePath("run.klr")), QByteArray("notes\n"));
