@@ -20,6 +20,8 @@
 #include <cstring>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -190,6 +192,21 @@ private:
     bool m_mounted = false;
     std::optional<TmpDirSetting> m_setting;
 };
+
+// Runs a host program to its end with the library preloaded that makes the
+// file system refuse what `variables` say (FsRefusalsPreload.cpp); false
+// when it did not end in time.
+bool runWithRefusals(QProcess& host, const QString& program, const QStringList& arguments,
+                     const std::vector<std::pair<QString, QString>>& variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
+    host.setProcessEnvironment(env);
+    host.start(program, arguments);
+    return host.waitForFinished(kRunBoundMs);
+}
 
 // How a RunHost's run ended, from what it printed: its outcome and reason.
 struct RunHostEnd {
@@ -1197,14 +1214,10 @@ private slots:
             writeProject("a copy of unknown state\n", unknownCopy);
         const QStringList before = folderState(m_dir->path());
         QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LD_PRELOAD", QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
-        env.insert("KELDOR_TEST_NO_LOCKS_IN",
-                   QFileInfo(where == "temp" ? temp.path() : m_dir->path()).canonicalFilePath());
-        env.insert("KELDOR_FAKE_MODE", QString::fromLatin1(mode));
-        host.setProcessEnvironment(env);
-        host.start(QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path});
-        QVERIFY(host.waitForFinished(kRunBoundMs));
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
+                                {{"KELDOR_TEST_NO_LOCKS_IN",
+                                  QFileInfo(where == "temp" ? temp.path() : m_dir->path()).canonicalFilePath()},
+                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
         QVERIFY2(end.outcome == outcome, qPrintable(out));
@@ -1242,12 +1255,7 @@ private slots:
         QFETCH(bool, renamed);
         const OwnTemporaryFolder temp;
         QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LD_PRELOAD", QStringLiteral(FS_REFUSALS_PRELOAD_PATH));
-        env.insert(refusal, "1");
-        host.setProcessEnvironment(env);
-        host.start(QStringLiteral(KEEP_HOST_PATH), {});
-        QVERIFY(host.waitForFinished(kRunBoundMs));
+        QVERIFY(runWithRefusals(host, QStringLiteral(KEEP_HOST_PATH), {}, {{refusal, "1"}}));
         QCOMPARE(host.exitCode(), 0);
         const QString kept = QString::fromLocal8Bit(host.readAllStandardOutput()).trimmed();
         const QStringList entries =
