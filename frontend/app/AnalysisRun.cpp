@@ -1,12 +1,12 @@
 #include "AnalysisRun.h"
 
 #include "DataUnit.h"
+#include "FileFailureLine.h"
 #include "FileListLayout.h"
 #include "FileToWrite.h"
 #include "OutputNames.h"
 #include "ProgressLine.h"
 #include "RunDirectory.h"
-#include "FileFailureLine.h"
 #include "SystemError.h"
 
 #include <QCoreApplication>
@@ -16,10 +16,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <iterator>
-#include <string_view>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>

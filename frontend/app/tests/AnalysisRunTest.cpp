@@ -2,11 +2,11 @@
 
 #include "AppTestSupport.h"
 #include "DataUnit.h"
+#include "FileFailureLine.h"
 #include "InputLimits.h"
 #include "RunDirectory.h"
 #include "RunFolder.h"
 #include "RunWait.h"
-#include "FileFailureLine.h"
 
 #include <QDir>
 #include <QFile>
