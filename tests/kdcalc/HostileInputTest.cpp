@@ -5,8 +5,10 @@
 // a run that meets a hostile process: too little memory, a file-size limit;
 // closed standard streams do not change its files.
 
+#include "FileListLayout.h"
 #include "KdcalcProcess.h"
 #include "KdcalcRun.h"
+#include "OutputNames.h"
 #include "ProjectText.h"
 #include "RunFolder.h"
 #include "TempDir.h"
@@ -327,6 +329,57 @@ TEST(HostileInput, ProjectChangedDuringTheRunStopsIt)
     EXPECT_TRUE(contains(run.console(), "\n THE PROJECT FILE " + dir.file("p.kld") + " WAS CHANGED DURING THE RUN\n"))
         << run.console();
     EXPECT_TRUE(noResultFiles(dir.path(), "p"));
+}
+
+TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
+{
+    // As the front end runs it: the project in its own folder, the outputs in
+    // the run's folder. An editor saves the project by renaming a new file of
+    // the same text over it; the file that went may lend its number to an
+    // output the run creates later, which is still its own output (the file
+    // system does not always give the number again: several rounds). Without
+    // its folder the project cannot be read again: the run says so of the
+    // project, not of its own files.
+    struct Case {
+        const char* name;
+        int rounds;
+        void (*change)(const std::string& projectFolder, const std::string& project);
+        const char* message;  // after the project's path; nullptr: the run completes
+    };
+    const Case cases[] = {
+        {"saved again", 4,
+         [](const std::string& folder, const std::string& project) {
+             writeFile(folder + "/p.kld.new", readFile(project));
+             std::filesystem::rename(folder + "/p.kld.new", project);
+         },
+         nullptr},
+        {"its folder removed", 1,
+         [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); },
+         " WAS REMOVED OR CHANGED DURING THE RUN: IT CANNOT BE OPENED AGAIN (No such file or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round + 1));
+            TempDir dir;
+            const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
+            std::filesystem::create_directory(folder);
+            std::filesystem::create_directory(run);
+            writeFile(project, slowProjectText(20));
+            writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
+            KdcalcProcess process(run);
+            ASSERT_TRUE(process.waitForText(" HORIZONTAL BEHAVIOR, AT FREQUENCY =")) << process.console();
+            c.change(folder, project);
+            const int status = process.finish();
+            EXPECT_FALSE(contains(process.console(), "SAME FILE")) << process.console();
+            if (!c.message) {
+                EXPECT_EQ(status, 0) << process.console();
+                continue;
+            }
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(contains(process.console(), "\n THE PROJECT FILE " + project + c.message)) << process.console();
+            EXPECT_TRUE(noResultFiles(run, "p"));
+        }
+    }
 }
 
 TEST(HostileInput, ClosedStandardStreamsDoNotChangeTheFiles)
