@@ -42,6 +42,7 @@ const std::string kOverflowingSublayers = "x\n2\n2\n2147483647 6 150 0.4 1.8 0.0
 
 struct Refused {
     RunResult run;
+    std::string projectPath;  // gone with its folder: for the messages only
     std::vector<std::string> before, after;
 };
 
@@ -52,6 +53,7 @@ Refused runText(const std::string& projectText)
     writeFileList(dir.path(), "p");
     Refused r;
     r.run = runKdcalc(dir.path());
+    r.projectPath = dir.file("p.kld");
     EXPECT_TRUE(noResultFiles(dir.path(), "p"));
     EXPECT_FALSE(fileExists(dir.file("p.klo")));
     EXPECT_EQ(readFile(dir.file("p.kld")), projectText);
@@ -250,6 +252,45 @@ TEST(HostileInput, OverlongLinesAreRefusedWithTheRecord)
         EXPECT_LT(run.console.size(), 1000u);
         EXPECT_TRUE(noResultFiles(dir.path(), "p"));
         EXPECT_FALSE(fileExists(dir.file("p.klo")));
+    }
+}
+
+TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
+{
+    // The refusal quotes the value whole, each control character as \xNN: a
+    // NUL does not cut it short, an escape sequence or a carriage return does
+    // not reach the console (or the front end's failure box) raw.
+    const std::string good = ProjectText{}.text();
+    const auto withValue = [&good](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string project;
+        const char* refusal;  // after the project's path
+    };
+    const Case cases[] = {
+        {"NUL as the units", withValue("\r\n2 \r\n", "\r\n" + nul + " \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\\x00\" IS NOT AN INTEGER"},
+        {"NUL inside the pile length", withValue("\r\n5\r\n2\r\n", "\r\n5" + nul + "1\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x001\" IS NOT A FINITE NUMBER"},
+        {"escape sequence", withValue("\r\n5\r\n2\r\n", "\r\n\x1b[2J\x1b[31m5\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"\\x1B[2J\\x1B[31m5\" IS NOT A FINITE NUMBER"},
+        {"carriage return inside", withValue("\r\n5\r\n2\r\n", "\r\n5\r6\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x0D6\" IS NOT A FINITE NUMBER"},
+        {"DEL and a letter beyond ASCII", withValue("\r\n2 \r\n", "\r\n\x7f\xc3\xa9 \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\\x7F\xc3\xa9\" IS NOT AN INTEGER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = runText(c.project);
+        std::string refusal = c.refusal;
+        refusal.replace(refusal.find("{p}"), 3, r.projectPath);
+        EXPECT_EQ(r.run.status, 1);
+        EXPECT_EQ(r.run.console, " CANNOT READ RECORD " + refusal + "\n");
     }
 }
 
