@@ -518,6 +518,17 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
     }
 }
 
+TEST(HostileFileList, WriterRefusesAnEmptyProjectName)
+{
+    // An empty argument names no project: said so, and the list stays as it was.
+    Folders f;
+    writeFile(f.run + "/names.dat", "an earlier list\n");
+    const auto [status, output] = runKdfilelist(f.run, "");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output, "kdfilelist: No project file is named: the argument is empty.\n");
+    EXPECT_EQ(readFile(f.run + "/names.dat"), "an earlier list\n");
+}
+
 TEST(HostileFileList, WriterNeverWritesThroughALinkOrOverTheProject)
 {
     // names.dat set up to carry the list into another file: kdfilelist writes
