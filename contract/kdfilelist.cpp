@@ -1,10 +1,10 @@
 // kdfilelist PROJECT: writes the file list "names.dat" for the project into
 // the current directory, the way the front end does before it starts kdcalc
 // (the project's full path, then its report, plot data and run-notes names).
-// A name that the list cannot carry exactly is refused and nothing is written;
-// so is a names.dat that is a symbolic link, not a regular file or the
-// project itself. A names.dat with other names (hard links) gets a file of its
-// own.
+// An empty argument, which names no project, and a name that the list cannot
+// carry exactly are refused and nothing is written; so is a names.dat that is
+// a symbolic link, not a regular file or the project itself. A names.dat with
+// other names (hard links) gets a file of its own.
 
 #include "FileListLayout.h"
 
@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fprintf(stderr, "usage: kdfilelist PROJECT-FILE\n");
         return 2;
+    }
+    if (argv[1][0] == '\0') {
+        std::fprintf(stderr, "kdfilelist: No project file is named: the argument is empty.\n");
+        return 1;
     }
     std::error_code ec, listEc;
     const std::filesystem::path project = std::filesystem::absolute(argv[1], ec);

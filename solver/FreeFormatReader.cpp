@@ -1,6 +1,7 @@
 #include "FreeFormatReader.h"
 
 #include "RecordError.h"
+#include "RecordFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -182,7 +183,7 @@ bool parseReal(const std::string& text, double& value)
 void FreeRecord::fail(int index, const std::string& valueName, const char* what) const
 {
     throw RecordError("CANNOT READ RECORD " + m_recordName + " OF FILE " + m_path + ": " + valueName + " = \"" +
-                      m_tokens[static_cast<std::size_t>(index)] + "\" IS NOT " + what);
+                      visibleText(m_tokens[static_cast<std::size_t>(index)]) + "\" IS NOT " + what);
 }
 
 int FreeRecord::integer(int index, const std::string& valueName) const
@@ -215,7 +216,7 @@ ResultLineValues parseResultLine(const std::string& line, int count, const std::
             return;
         }
         if (!parseReal(trimmed, value))
-            throw RecordError("CANNOT READ RESULT LINE OF FILE " + path + ": \"" + line + "\"");
+            throw RecordError("CANNOT READ RESULT LINE OF FILE " + path + ": \"" + visibleText(line) + "\"");
     };
     field(0, 8, out.frequency);
     for (int k = 0; k < count; ++k)

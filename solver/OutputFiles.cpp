@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +21,13 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
+// A file the run holds open until it ends: while the descriptor is open the
+// file system cannot give its identity to another file, so comparing it with
+// a file open now tells whether they are the same file.
 struct KnownFile {
     std::string path;
     Identity id;
+    int fd = -1;  // -1 only for an output that failed the run as it was opened
 };
 
 std::vector<KnownFile>& protectedInputs()
@@ -37,6 +42,14 @@ std::vector<KnownFile>& openedOutputs()
     return files;
 }
 
+void letGo(std::vector<KnownFile>& files)
+{
+    for (const auto& f : files)
+        if (f.fd >= 0)
+            ::close(f.fd);
+    files.clear();
+}
+
 Identity identityOf(const struct stat& st) { return Identity{st.st_dev, st.st_ino}; }
 
 const KnownFile* findIdentity(const std::vector<KnownFile>& files, Identity id)
@@ -47,23 +60,49 @@ const KnownFile* findIdentity(const std::vector<KnownFile>& files, Identity id)
     return nullptr;
 }
 
+// Descriptors closed when the holder goes.
+struct HeldDescriptors {
+    std::vector<int> fds;
+    HeldDescriptors() = default;
+    HeldDescriptors(const HeldDescriptors&) = delete;
+    HeldDescriptors& operator=(const HeldDescriptors&) = delete;
+    ~HeldDescriptors()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
 void protectInputFile(const std::string& path)
 {
+    // O_PATH opens no content: a FIFO or a device does not block or change.
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        protectedInputs().push_back(KnownFile{path, identityOf(st)});
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    protectedInputs().push_back(KnownFile{path, identityOf(st), fd});
 }
 
 std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& outputs)
 {
     const std::string refused = ": THE RUN IS REFUSED.";
     std::vector<std::pair<const NamedFile*, Identity>> existing;
+    HeldDescriptors held;  // the existing names' files, open while they are compared
     for (const auto& out : outputs) {
-        struct stat st {};
-        if (::lstat(out.name.c_str(), &st) != 0)
+        // With O_NOFOLLOW, O_PATH opens a symbolic link itself.
+        const int fd = ::open(out.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
             continue;  // not there yet: it will be created
+        held.fds.push_back(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            continue;
         const std::string named = " THE " + out.role + " " + out.name;
         if (S_ISLNK(st.st_mode))
             return named + " IS A SYMBOLIC LINK" + refused;
@@ -111,8 +150,16 @@ int openOutputFile(const std::string& path)
     if (!why.empty())
         throw RecordError(cannotOpenForWritingText(path, why));
     const Identity id{file.dev, file.ino};
-    if (!findIdentity(openedOutputs(), id))
-        openedOutputs().push_back(KnownFile{path, id});
+    if (!findIdentity(openedOutputs(), id)) {
+        const int held = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+        const int error = errno;
+        // Recorded either way: the clean-up of the failed run removes it.
+        openedOutputs().push_back(KnownFile{path, id, held});
+        if (held < 0) {
+            ::close(file.fd);
+            throw RecordError(cannotOpenForWritingText(path, std::strerror(error)));
+        }
+    }
     return file.fd;
 }
 
@@ -133,13 +180,13 @@ void removeOutputsOfThisRun(const std::vector<std::string>& keep)
         if (::lstat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && identityOf(st) == f.id)
             ::unlink(f.path.c_str());
     }
-    openedOutputs().clear();
+    letGo(openedOutputs());
 }
 
 void forgetRunFiles()
 {
-    protectedInputs().clear();
-    openedOutputs().clear();
+    letGo(protectedInputs());
+    letGo(openedOutputs());
 }
 
 } // namespace kd

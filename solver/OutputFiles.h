@@ -7,6 +7,12 @@
 // identity (device and inode) of every output it opened, so that the clean-up
 // of a failed run removes exactly those files and nothing else.
 //
+// The run holds each protected input and each output it opened open until it
+// ends: a file that went (saved again by renaming a new file over it, or
+// removed by another program) cannot lend its identity to a file created
+// later, so identities are only ever compared between files that exist
+// together.
+//
 // The record of opened outputs belongs to the process: one process is one run.
 
 #include <optional>
@@ -20,8 +26,8 @@ struct NamedFile {
     std::string name;
 };
 
-// Remembers an existing file the run reads; no output may be the same file.
-// A name that does not exist is ignored.
+// Remembers an existing file the run reads, and holds it open; no output may be
+// the same file. A name that does not exist is ignored.
 void protectInputFile(const std::string& path);
 
 // Checks, before anything is written, every output name that already exists:
@@ -44,8 +50,8 @@ int removeRegularFile(const std::string& path);
 // in `keep`, if the name still holds the very file the run opened.
 void removeOutputsOfThisRun(const std::vector<std::string>& keep);
 
-// Forgets the protected inputs and the opened outputs: a new run in the same
-// process.
+// Forgets the protected inputs and the opened outputs and closes what it held
+// of them: a new run in the same process.
 void forgetRunFiles();
 
 } // namespace kd

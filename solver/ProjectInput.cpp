@@ -20,6 +20,22 @@ std::string valueText(double v)
     return std::string(buf, res.ptr);
 }
 
+// A computed distance below `limit`, as the messages show numbers: six
+// significant digits, more where fewer would read as the limit or beyond it,
+// so that a distance refused for being below the limit never looks equal to it.
+std::string distanceText(double distance, double limit)
+{
+    char buf[64];
+    for (int digits = 6;; ++digits) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, distance, std::chars_format::general, digits);
+        double shown = 0.0;
+        std::from_chars(buf, res.ptr, shown);
+        // Seventeen digits give the distance itself back.
+        if (shown < limit || digits >= 17)
+            return std::string(buf, res.ptr);
+    }
+}
+
 std::string refusal(const std::string& record, const std::string& name, const std::string& value,
                     const std::string& rule)
 {
@@ -202,7 +218,7 @@ std::optional<std::string> validateProjectInput(const ProjectInput& in)
         return refusal("6 (PILE LENGTH)", "L", valueText(in.length), "MUST BE POSITIVE");
     if (const auto close = firstOverlappingPiles(in))
         return "INPUT REFUSED: RECORD 8 (PILES " + std::to_string(close->first) + " AND " +
-               std::to_string(close->second) + "): CENTRE DISTANCE = " + valueText(close->distance) +
+               std::to_string(close->second) + "): CENTRE DISTANCE = " + distanceText(close->distance, 2.0 * in.r) +
                " IS BELOW ONE PILE DIAMETER (2 R = " + valueText(2.0 * in.r) + ")";
 
     // Zero masses and spring mean "no superstructure"; negative ones have no meaning.

@@ -43,7 +43,14 @@ private:
 };
 
 // Console lines: each is flushed as it is written, since the front end shows
-// them as progress while the program runs.
+// them as progress while the program runs. A control character in `text` is
+// written as visibleText shows it, never raw.
 void consoleLine(const std::string& text);
+
+// `text` with each control character (a byte below 0x20, or DEL) shown as
+// \xNN (two upper-case hexadecimal digits), for a message that quotes text
+// read from a file: nothing in it can move the cursor or clear the screen
+// where the message is shown, and a NUL cannot cut the message short.
+std::string visibleText(const std::string& text);
 
 } // namespace kd

@@ -124,3 +124,28 @@ TEST(FreeFormatReader, ResultLineFields)
     EXPECT_EQ(shorter.values[2], 0.0);
     EXPECT_THROW(parseResultLine("********        0.10000E+01", 1, "f"), RecordError);
 }
+
+TEST(FreeFormatReader, ResultLineThatCannotBeReadIsQuotedWithControlCharactersShown)
+{
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"escape in the frequency", "  1.000\x1b      0.10000E+01", "  1.000\\x1B      0.10000E+01"},
+        {"NUL in a value", "   1.000        0.10" + nul + "00E+01", "   1.000        0.10\\x0000E+01"},
+        {"DEL at the end of a value", "   1.000        0.1000E+01\x7f", "   1.000        0.1000E+01\\x7F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parseResultLine(c.line, 1, "STSNGKHH.CBM");
+            ADD_FAILURE() << "read";
+        } catch (const RecordError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("CANNOT READ RESULT LINE OF FILE STSNGKHH.CBM: \"") + c.quoted + "\"");
+        }
+    }
+}

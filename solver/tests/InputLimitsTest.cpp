@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -90,6 +91,43 @@ TEST(InputLimits, OverlappingPilesAreFoundInFileOrder)
     far.x = {-1e308, 1e308};
     far.y = {1e308, -1e308};
     EXPECT_FALSE(firstOverlappingPiles(far));
+}
+
+TEST(InputLimits, RefusedCentreDistanceReadsLikeTheOtherNumbers)
+{
+    // The distance is computed: six significant digits, more only where fewer
+    // would show it equal to the diameter or beyond it.
+    ProjectInput in;
+    in.iunits = 2;
+    in.layers = {{1, 10.0, 100.0, 0.3, 1.8, 0.05}};
+    in.ep = 2.5e7;
+    in.ip = in.ap = 0.1;
+    in.length = 5.0;
+    in.nfreq = 1;
+    struct Case {
+        const char* name;
+        double r, x1, x2, y2;
+        const char* distance;
+        const char* diameter;
+    };
+    const Case cases[] = {
+        {"difference of typed coordinates", 0.25, 1.0, 1.1, 0.0, "0.1", "0.5"},
+        {"hypotenuse", 0.25, 0.0, 0.1, 0.2, "0.223607", "0.5"},
+        {"coincident", 0.3, 2.0, 2.0, 0.0, "0", "0.6"},
+        {"small", 0.25, 0.0, 1e-7, 0.0, "1e-07", "0.5"},
+        {"six digits would show the diameter", 0.5, 0.0, 0.9999999, 0.0, "0.9999999", "1"},
+        {"six digits would show more than the diameter", 0.249999995, 0.0, 0.4999996, 0.0, "0.4999996",
+         "0.49999999"},
+        {"the number just below the diameter", 0.5, 0.0, std::nextafter(1.0, 0.0), 0.0, "0.9999999999999999", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        in.r = c.r;
+        in.x = {c.x1, c.x2};
+        in.y = {0.0, c.y2};
+        EXPECT_EQ(validateProjectInput(in), std::string("INPUT REFUSED: RECORD 8 (PILES 1 AND 2): CENTRE DISTANCE = ") +
+                                                c.distance + " IS BELOW ONE PILE DIAMETER (2 R = " + c.diameter + ")");
+    }
 }
 
 TEST(InputLimits, ReaderTakesOnlyRegularFilesAndBoundedLines)

@@ -102,3 +102,50 @@ TEST(OutputFiles, CleanUpRemovesOnlyTheFilesTheRunOpened)
     EXPECT_EQ(content(replaced), "someone else's\n");
     EXPECT_EQ(content(untouched), "not opened\n");
 }
+
+TEST(OutputFiles, AFileThatWentLendsNoIdentityToALaterOutput)
+{
+    // An editor saves the project by renaming a new file of the same text over
+    // it; another program removes an output the run has closed. The file
+    // system may give the number of the file that went to the next file
+    // created, here an output: that output is still written, many times over
+    // so that the number is given again on the file systems that reuse it.
+    struct Case {
+        const char* name;
+        void (*before)(const Folder&);
+        void (*between)(const Folder&, int);
+    };
+    const Case cases[] = {
+        {"input saved again", [](const Folder& d) { protectInputFile(d.file("s.kld", "project\n")); },
+         [](const Folder& d, int) { fs::rename(d.file("s.kld.new", "project\n"), d.file("s.kld")); }},
+        {"output removed by another program", [](const Folder&) {},
+         [](const Folder& d, int i) {
+             const std::string earlier = d.file("earlier" + std::to_string(i));
+             ::close(openOutputFile(earlier));
+             fs::remove(earlier);
+         }},
+    };
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto descriptorsBefore = openDescriptors();
+        {
+            Folder d;
+            c.before(d);
+            for (int i = 0; i < 50; ++i) {
+                c.between(d, i);
+                const std::string out = d.file("out" + std::to_string(i));
+                try {
+                    ::close(openOutputFile(out));
+                } catch (const RecordError& e) {
+                    ADD_FAILURE() << "round " << i << ": " << e.what();
+                }
+            }
+            forgetRunFiles();
+        }
+        // What the run held for its files is let go with them.
+        EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    }
+}

@@ -85,8 +85,16 @@ void VERTICAL_ROCKING(SharedStorage& st, RunChannels& ch, const ProjectInput& ho
 
     const int plotFrequencies = transferHorizontalPlotLines(kPlotScratchName, st.iunits, ch.plotData);
 
+    // The project is read again by its name: a name that no longer opens (the
+    // file or its folder removed, say) is a project that changed too.
     FreeFormatReader reader;
-    reader.open(st.fileNames[1]);
+    try {
+        reader.open(st.fileNames[1]);
+    } catch (const RecordError&) {
+        throw RecordError("THE PROJECT FILE " + st.fileNames[1] +
+                          " WAS REMOVED OR CHANGED DURING THE RUN: IT CANNOT BE OPENED AGAIN (" +
+                          reader.openProblem() + ")");
+    }
     const ProjectInput in = readProjectInput(reader);
     reader.close();
     if (!(in == horizontalInput))

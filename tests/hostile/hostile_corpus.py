@@ -5,8 +5,10 @@ touch. Deterministic from the seed: the same seed gives the same cases.
 
 A case fails when kdcalc is killed by a signal, exits with anything but 0 or 1,
 prints a sanitizer report, hangs, touches the folder outside, leaves result
-files behind a failed run, changes the project file, or exits 0 with a result
-or plot data file whose numbers cannot be read back.
+files behind a failed run, changes the project file, exits 0 with a result
+or plot data file whose numbers cannot be read back, or prints a control
+character raw (other than the line end) or a refusal cut short inside the
+value it quotes.
 
     hostile_corpus.py --kdcalc build/bin/kdcalc --seed 15 --projects 300 --lists 60
 """
@@ -29,6 +31,8 @@ SCRATCH = ["pldata1", "TRNPLSSW.CBM", "TRNSTSSW.CBM", "RTGRPKHH.CBM", "STSNGKHH.
 SANITIZER_TEXT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
 SANITIZER_EXIT = {86, 87}
 SENTINEL = "a file outside the run folder\n"
+# A byte below 0x20 or DEL, the line end excepted: kdcalc shows them as \xNN.
+RAW_CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
 # Cases that may complete: a name that is a hard link to a file outside is
 # written as a new file, the file outside stays as it was.
 RUNNABLE = {"mutated project", "hard-link-out"}
@@ -232,6 +236,28 @@ def readable_numbers(path):
     return None
 
 
+def cut_short(line):
+    """Whether a console line that quotes a value ends inside the quotes: a
+    refusal `NAME = "value" IS NOT ...`, or `...: "line"` for a line of a
+    result file. A NUL in the value once ended the message there."""
+    if ' = "' in line:
+        return not re.search(r' = ".*" \S', line)
+    if ': "' in line:
+        return not line.endswith('"') or line.endswith(': "')
+    return False
+
+
+def console_problems(out):
+    problems = []
+    if (raw := RAW_CONTROL.search(out)):
+        line = out[out.rfind("\n", 0, raw.start()) + 1:].split("\n", 1)[0]
+        problems.append("a raw control character in the console: %r" % line[:300])
+    short = [line for line in out.split("\n") if cut_short(line)]
+    if short:
+        problems.append("a refusal cut short: %r" % short[0][:300])
+    return problems
+
+
 def run_case(kdcalc, work, index, seed, kind_of_case, timeout):
     rng = random.Random("%d/%s/%d" % (seed, kind_of_case, index))
     case_dir = os.path.join(work, "%s-%04d" % (kind_of_case, index))
@@ -276,6 +302,7 @@ def run_case(kdcalc, work, index, seed, kind_of_case, timeout):
         problems.append("exit status %d" % proc.returncode)
     if err.strip() and "sanitizer report" not in problems:
         problems.append("standard error: " + err.strip()[:200])
+    problems += console_problems(out)
     if snapshot(outside) != outside_before:
         problems.append("the folder outside the run changed")
     if os.path.isfile(run + "/p.kld") and not os.path.islink(run + "/p.kld"):

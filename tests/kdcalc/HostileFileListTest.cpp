@@ -371,6 +371,26 @@ TEST(HostileFileList, FolderInUseRefusesTheRunAndKeepsItsFiles)
     EXPECT_EQ(snapshot(f.run), complete);
 }
 
+TEST(HostileFileList, FolderInUseIsNamedWithItsControlCharactersShown)
+{
+    // The folder's name reaches the console too: an escape sequence or DEL in
+    // it is shown as \xNN, never raw. The list names the files relative to
+    // the folder (a name in the list may hold no control character).
+    TempDir root;
+    const std::string run = root.path() + "/run\x1b[2J\x7f";
+    fs::create_directory(run);
+    writeFile(run + "/p.kld", ProjectText{}.text());
+    writeFile(run + "/names.dat", "p.kld\np.klo\np.klp\np.klr\np.klr\np.klr\n");
+    const int lock = ::open((run + "/kdcalc.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const auto refused = runKdcalc(run);
+    ::close(lock);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.console, " ANOTHER RUN IS USING THE FOLDER " + fs::canonical(root.path()).string() +
+                                   "/run\\x1B[2J\\x7F: THIS RUN IS REFUSED.\n");
+}
+
 TEST(HostileFileList, TwoRunsStartedTogether)
 {
     // The reference: the same project run alone.
@@ -496,6 +516,17 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
                               " cannot be passed to the analysis program: " + c.why + ".\n");
         EXPECT_EQ(readFile(f.run + "/names.dat"), "an earlier list\n");
     }
+}
+
+TEST(HostileFileList, WriterRefusesAnEmptyProjectName)
+{
+    // An empty argument names no project: said so, and the list stays as it was.
+    Folders f;
+    writeFile(f.run + "/names.dat", "an earlier list\n");
+    const auto [status, output] = runKdfilelist(f.run, "");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output, "kdfilelist: No project file is named: the argument is empty.\n");
+    EXPECT_EQ(readFile(f.run + "/names.dat"), "an earlier list\n");
 }
 
 TEST(HostileFileList, WriterNeverWritesThroughALinkOrOverTheProject)

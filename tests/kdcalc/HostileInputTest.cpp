@@ -5,8 +5,10 @@
 // a run that meets a hostile process: too little memory, a file-size limit;
 // closed standard streams do not change its files.
 
+#include "FileListLayout.h"
 #include "KdcalcProcess.h"
 #include "KdcalcRun.h"
+#include "OutputNames.h"
 #include "ProjectText.h"
 #include "RunFolder.h"
 #include "TempDir.h"
@@ -40,6 +42,7 @@ const std::string kOverflowingSublayers = "x\n2\n2\n2147483647 6 150 0.4 1.8 0.0
 
 struct Refused {
     RunResult run;
+    std::string projectPath;  // gone with its folder: for the messages only
     std::vector<std::string> before, after;
 };
 
@@ -50,6 +53,7 @@ Refused runText(const std::string& projectText)
     writeFileList(dir.path(), "p");
     Refused r;
     r.run = runKdcalc(dir.path());
+    r.projectPath = dir.file("p.kld");
     EXPECT_TRUE(noResultFiles(dir.path(), "p"));
     EXPECT_FALSE(fileExists(dir.file("p.klo")));
     EXPECT_EQ(readFile(dir.file("p.kld")), projectText);
@@ -251,6 +255,45 @@ TEST(HostileInput, OverlongLinesAreRefusedWithTheRecord)
     }
 }
 
+TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
+{
+    // The refusal quotes the value whole, each control character as \xNN: a
+    // NUL does not cut it short, an escape sequence or a carriage return does
+    // not reach the console (or the front end's failure box) raw.
+    const std::string good = ProjectText{}.text();
+    const auto withValue = [&good](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string project;
+        const char* refusal;  // after the project's path
+    };
+    const Case cases[] = {
+        {"NUL as the units", withValue("\r\n2 \r\n", "\r\n" + nul + " \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\\x00\" IS NOT AN INTEGER"},
+        {"NUL inside the pile length", withValue("\r\n5\r\n2\r\n", "\r\n5" + nul + "1\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x001\" IS NOT A FINITE NUMBER"},
+        {"escape sequence", withValue("\r\n5\r\n2\r\n", "\r\n\x1b[2J\x1b[31m5\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"\\x1B[2J\\x1B[31m5\" IS NOT A FINITE NUMBER"},
+        {"carriage return inside", withValue("\r\n5\r\n2\r\n", "\r\n5\r6\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x0D6\" IS NOT A FINITE NUMBER"},
+        {"DEL and a letter beyond ASCII", withValue("\r\n2 \r\n", "\r\n\x7f\xc3\xa9 \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\\x7F\xc3\xa9\" IS NOT AN INTEGER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = runText(c.project);
+        std::string refusal = c.refusal;
+        refusal.replace(refusal.find("{p}"), 3, r.projectPath);
+        EXPECT_EQ(r.run.status, 1);
+        EXPECT_EQ(r.run.console, " CANNOT READ RECORD " + refusal + "\n");
+    }
+}
+
 TEST(HostileInput, EarlierPlotDataFileGoesBeforeTheRunWrites)
 {
     TempDir dir;
@@ -327,6 +370,57 @@ TEST(HostileInput, ProjectChangedDuringTheRunStopsIt)
     EXPECT_TRUE(contains(run.console(), "\n THE PROJECT FILE " + dir.file("p.kld") + " WAS CHANGED DURING THE RUN\n"))
         << run.console();
     EXPECT_TRUE(noResultFiles(dir.path(), "p"));
+}
+
+TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
+{
+    // As the front end runs it: the project in its own folder, the outputs in
+    // the run's folder. An editor saves the project by renaming a new file of
+    // the same text over it; the file that went may lend its number to an
+    // output the run creates later, which is still its own output (the file
+    // system does not always give the number again: several rounds). Without
+    // its folder the project cannot be read again: the run says so of the
+    // project, not of its own files.
+    struct Case {
+        const char* name;
+        int rounds;
+        void (*change)(const std::string& projectFolder, const std::string& project);
+        const char* message;  // after the project's path; nullptr: the run completes
+    };
+    const Case cases[] = {
+        {"saved again", 4,
+         [](const std::string& folder, const std::string& project) {
+             writeFile(folder + "/p.kld.new", readFile(project));
+             std::filesystem::rename(folder + "/p.kld.new", project);
+         },
+         nullptr},
+        {"its folder removed", 1,
+         [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); },
+         " WAS REMOVED OR CHANGED DURING THE RUN: IT CANNOT BE OPENED AGAIN (No such file or directory)\n"},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round + 1));
+            TempDir dir;
+            const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
+            std::filesystem::create_directory(folder);
+            std::filesystem::create_directory(run);
+            writeFile(project, slowProjectText(20));
+            writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
+            KdcalcProcess process(run);
+            ASSERT_TRUE(process.waitForText(" HORIZONTAL BEHAVIOR, AT FREQUENCY =")) << process.console();
+            c.change(folder, project);
+            const int status = process.finish();
+            EXPECT_FALSE(contains(process.console(), "SAME FILE")) << process.console();
+            if (!c.message) {
+                EXPECT_EQ(status, 0) << process.console();
+                continue;
+            }
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(contains(process.console(), "\n THE PROJECT FILE " + project + c.message)) << process.console();
+            EXPECT_TRUE(noResultFiles(run, "p"));
+        }
+    }
 }
 
 TEST(HostileInput, ClosedStandardStreamsDoNotChangeTheFiles)
