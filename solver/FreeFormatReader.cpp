@@ -1,5 +1,6 @@
 #include "FreeFormatReader.h"
 
+#include "FileFailureLine.h"
 #include "RecordError.h"
 #include "RecordFile.h"
 
@@ -39,7 +40,7 @@ void FreeFormatReader::open(const std::string& path)
     if (!m_openProblem.empty()) {
         if (fd >= 0)
             ::close(fd);
-        throw RecordError("CANNOT OPEN FILE " + path + ": " + m_openProblem);
+        throw RecordError(cannotOpenForReadingText(path, m_openProblem));
     }
     m_path = path;
     m_lineNumber = 0;

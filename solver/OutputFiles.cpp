@@ -1,8 +1,8 @@
 #include "OutputFiles.h"
 
+#include "FileFailureLine.h"
 #include "FileToWrite.h"
 #include "RecordError.h"
-#include "FileFailureLine.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "RecordFile.h"
 
+#include "FileFailureLine.h"
 #include "OutputFiles.h"
 #include "RecordError.h"
-#include "FileFailureLine.h"
 
 #include <cerrno>
 #include <cstring>

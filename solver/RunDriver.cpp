@@ -1,5 +1,6 @@
 #include "RunDriver.h"
 
+#include "FileFailureLine.h"
 #include "FileList.h"
 #include "FortranFormat.h"
 #include "FreeFormatReader.h"
@@ -20,7 +21,6 @@
 #include "SublayerModel.h"
 #include "VerticalRocking.h"
 #include "WorkerPool.h"
-#include "FileFailureLine.h"
 
 #include <array>
 #include <cstdio>
