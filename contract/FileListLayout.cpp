@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,8 +103,20 @@ std::optional<std::string> writeFileList(const std::string& path, const std::str
         return "The file list " + path + " is not written: " + why + ".";
     };
     const std::string isProject = "it is the same file as the project file " + projectPath;
+    // The project is held open while the list is written: a project saved
+    // anew meanwhile (a new file renamed over it) cannot lend its identity to
+    // the list's file, which is compared with it.
     struct stat project {};
-    const bool projectExists = ::stat(projectPath.c_str(), &project) == 0;
+    const int held = ::open(projectPath.c_str(), O_PATH | O_CLOEXEC);
+    const bool projectExists = held >= 0 && ::fstat(held, &project) == 0;
+    const struct Closer {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{held};
     std::error_code ec;
     if (!projectExists &&
         fs::absolute(path, ec).lexically_normal() == fs::absolute(projectPath, ec).lexically_normal())
