@@ -405,7 +405,9 @@ TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
             const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
             std::filesystem::create_directory(folder);
             std::filesystem::create_directory(run);
-            writeFile(project, slowProjectText(20));
+            // Enough frequencies that the change comes before the vertical stage, few
+            // enough for the sanitizer build.
+            writeFile(project, slowProjectText(8));
             writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
             KdcalcProcess process(run);
             ASSERT_TRUE(process.waitForText(" HORIZONTAL BEHAVIOR, AT FREQUENCY =")) << process.console();
