@@ -1,6 +1,7 @@
 #include "FileListLayout.h"
 
 #include "FileToWrite.h"
+#include "HeldDescriptor.h"
 #include "OutputNames.h"
 
 #include <algorithm>
@@ -107,16 +108,8 @@ std::optional<std::string> writeFileList(const std::string& path, const std::str
     // anew meanwhile (a new file renamed over it) cannot lend its identity to
     // the list's file, which is compared with it.
     struct stat project {};
-    const int held = ::open(projectPath.c_str(), O_PATH | O_CLOEXEC);
-    const bool projectExists = held >= 0 && ::fstat(held, &project) == 0;
-    const struct Closer {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closer{held};
+    const HeldDescriptor held(::open(projectPath.c_str(), O_PATH | O_CLOEXEC));
+    const bool projectExists = held.isOpen() && ::fstat(held.get(), &project) == 0;
     std::error_code ec;
     if (!projectExists &&
         fs::absolute(path, ec).lexically_normal() == fs::absolute(projectPath, ec).lexically_normal())

@@ -2,6 +2,7 @@
 
 #include "FileFailureLine.h"
 #include "FileToWrite.h"
+#include "HeldDescriptor.h"
 #include "RecordError.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ struct Identity {
 struct KnownFile {
     std::string path;
     Identity id;
-    int fd = -1;  // -1 only for an output that failed the run as it was opened
+    HeldDescriptor held;  // not open only for an output that failed the run as it was opened
 };
 
 std::vector<KnownFile>& protectedInputs()
@@ -42,14 +43,6 @@ std::vector<KnownFile>& openedOutputs()
     return files;
 }
 
-void letGo(std::vector<KnownFile>& files)
-{
-    for (const auto& f : files)
-        if (f.fd >= 0)
-            ::close(f.fd);
-    files.clear();
-}
-
 Identity identityOf(const struct stat& st) { return Identity{st.st_dev, st.st_ino}; }
 
 const KnownFile* findIdentity(const std::vector<KnownFile>& files, Identity id)
@@ -60,46 +53,28 @@ const KnownFile* findIdentity(const std::vector<KnownFile>& files, Identity id)
     return nullptr;
 }
 
-// Descriptors closed when the holder goes.
-struct HeldDescriptors {
-    std::vector<int> fds;
-    HeldDescriptors() = default;
-    HeldDescriptors(const HeldDescriptors&) = delete;
-    HeldDescriptors& operator=(const HeldDescriptors&) = delete;
-    ~HeldDescriptors()
-    {
-        for (const int fd : fds)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 void protectInputFile(const std::string& path)
 {
     // O_PATH opens no content: a FIFO or a device does not block or change.
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    HeldDescriptor held(::open(path.c_str(), O_PATH | O_CLOEXEC));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return;
-    }
-    protectedInputs().push_back(KnownFile{path, identityOf(st), fd});
+    if (held.isOpen() && ::fstat(held.get(), &st) == 0)
+        protectedInputs().push_back(KnownFile{path, identityOf(st), std::move(held)});
 }
 
 std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& outputs)
 {
     const std::string refused = ": THE RUN IS REFUSED.";
     std::vector<std::pair<const NamedFile*, Identity>> existing;
-    HeldDescriptors held;  // the existing names' files, open while they are compared
+    std::vector<HeldDescriptor> held;  // the existing names' files, open while they are compared
     for (const auto& out : outputs) {
         // With O_NOFOLLOW, O_PATH opens a symbolic link itself.
         const int fd = ::open(out.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;  // not there yet: it will be created
-        held.fds.push_back(fd);
+        held.emplace_back(fd);
         struct stat st {};
         if (::fstat(fd, &st) != 0)
             continue;
@@ -154,7 +129,7 @@ int openOutputFile(const std::string& path)
         const int held = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
         const int error = errno;
         // Recorded either way: the clean-up of the failed run removes it.
-        openedOutputs().push_back(KnownFile{path, id, held});
+        openedOutputs().push_back(KnownFile{path, id, HeldDescriptor(held)});
         if (held < 0) {
             ::close(file.fd);
             throw RecordError(cannotOpenForWritingText(path, std::strerror(error)));
@@ -180,13 +155,13 @@ void removeOutputsOfThisRun(const std::vector<std::string>& keep)
         if (::lstat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && identityOf(st) == f.id)
             ::unlink(f.path.c_str());
     }
-    letGo(openedOutputs());
+    openedOutputs().clear();
 }
 
 void forgetRunFiles()
 {
-    letGo(protectedInputs());
-    letGo(openedOutputs());
+    protectedInputs().clear();
+    openedOutputs().clear();
 }
 
 } // namespace kd
