@@ -7,6 +7,7 @@
 #include "OutputNames.h"
 #include "ProgressLine.h"
 #include "RunDirectory.h"
+#include "ShownPath.h"
 #include "SystemError.h"
 
 #include <QCoreApplication>
@@ -33,14 +34,14 @@ QString fileName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 bool isPlotData(const kd::OutputKind& kind)
 {
     return std::string_view(kind.extension) == kd::kPlotDataExtension;
+}
+
+bool isReport(const kd::OutputKind& kind)
+{
+    return std::string_view(kind.extension) == kd::kReportExtension;
 }
 
 // "a", "a and b", "a, b and c".
@@ -119,7 +120,7 @@ bool AnalysisRun::Start(const QString& projectPath)
     const QFileInfo program(m_programPath);
     if (!program.isFile() || !program.isExecutable()) {
         fail(RunOutcome::NotStarted, StartFailedMessage() + QStringLiteral("\rThe analysis program %1 was not found.")
-                                                              .arg(QDir::toNativeSeparators(m_programPath)));
+                                                              .arg(ShownPath(m_programPath)));
         return false;
     }
 
@@ -137,7 +138,7 @@ bool AnalysisRun::Start(const QString& projectPath)
             fail(RunOutcome::NotStarted,
                  QStringLiteral("The project file %1 would be overwritten by the results of its run: save it under a "
                                 "name with the extension .kld.")
-                     .arg(QDir::toNativeSeparators(project)));
+                     .arg(ShownPath(project)));
             return false;
         }
     // The results go to this folder, held from now on: a folder moved during
@@ -147,7 +148,7 @@ bool AnalysisRun::Start(const QString& projectPath)
         cleanUp();
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: the results cannot be written in the folder %1: %2.")
-                 .arg(QDir::toNativeSeparators(folder), why));
+                 .arg(ShownPath(folder), why));
         return false;
     };
     if (const QString error = m_folder.Open(folder); !error.isEmpty())
@@ -162,7 +163,7 @@ bool AnalysisRun::Start(const QString& projectPath)
         if (!problem.isEmpty()) {
             cleanUp();
             fail(RunOutcome::NotStarted, QStringLiteral("The analysis is not started: the result file %1 %2.")
-                                           .arg(QDir::toNativeSeparators(result), problem));
+                                           .arg(ShownPath(result), problem));
             return false;
         }
     }
@@ -177,7 +178,7 @@ bool AnalysisRun::Start(const QString& projectPath)
         cleanUp();
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: no run folder could be made in the temporary folder %1: %2.")
-                 .arg(QDir::toNativeSeparators(tempFolder), error));
+                 .arg(ShownPath(tempFolder), error));
         return false;
     }
     // The program writes its outputs in its current directory, the working
@@ -211,7 +212,7 @@ bool AnalysisRun::Start(const QString& projectPath)
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: the file list %1 could not be written in the temporary "
                             "folder %2: %3.")
-                 .arg(QLatin1String(kd::kFileListName), QDir::toNativeSeparators(tempFolder), SystemError(listError)));
+                 .arg(QLatin1String(kd::kFileListName), ShownPath(tempFolder), SystemError(listError)));
         return false;
     }
 
@@ -237,7 +238,7 @@ bool AnalysisRun::Start(const QString& projectPath)
         m_process = nullptr;
         cleanUp();
         fail(RunOutcome::NotStarted,
-             StartFailedMessage() + u'\r' + QDir::toNativeSeparators(m_programPath) + QStringLiteral(": ") + error);
+             StartFailedMessage() + u'\r' + ShownPath(m_programPath) + QStringLiteral(": ") + error);
         return false;
     }
     return true;
@@ -258,7 +259,7 @@ bool AnalysisRun::runWrote(const QString& result) const
 
 QString AnalysisRun::detail(const QString& what) const
 {
-    return RunFailedMessage() + QStringLiteral("\rProject file: ") + native(m_projectPath) + u'\r' + what;
+    return RunFailedMessage() + QStringLiteral("\rProject file: ") + ShownPath(m_projectPath) + u'\r' + what;
 }
 
 AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool complete)
@@ -269,14 +270,14 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
     // beside the project now.
     const auto stop = [&](const QString& result, const char* what, const QString& error) {
         out.problem = QStringLiteral("The result file %1 could not be %2: %3.\r")
-                          .arg(native(result), QLatin1String(what), error);
+                          .arg(ShownPath(result), QLatin1String(what), error);
         if (out.placed.isEmpty() && removed.isEmpty()) {
             out.problem += QStringLiteral("The files beside the project are as they were.");
             return out;
         }
         QStringList names;
         for (const QString& path : out.placed)
-            names << native(path);
+            names << ShownPath(path);
         out.problem += names.isEmpty() ? QStringLiteral("No file beside the project is of this run")
                                        : QStringLiteral("Of this run beside the project: %1").arg(names.join(", "));
         out.problem += removed.isEmpty() ? QStringLiteral(".")
@@ -288,7 +289,7 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
     if (const QString why = m_folder.LockPlacing(m_placingWait, lock); !why.isEmpty()) {
         out.problem = QStringLiteral("The results could not be put in the folder %1: %2.\rThe files beside the project "
                                      "are as they were.")
-                          .arg(native(m_folder.Path()), why);
+                          .arg(ShownPath(m_folder.Path()), why);
         return out;
     }
     // Removes the earlier result of a kind; empty when it is gone or was not there.
@@ -317,25 +318,37 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
             !error.isEmpty())
             return stop(results[i], "written", error);
     }
-    // A plot data file beside the project marks a whole set: the earlier one
-    // goes before any result is replaced and the new one comes last, so that
-    // it never stands beside another run's report, wherever placing stops.
-    if (complete)
-        if (const QString error = remove(plotData); !error.isEmpty())
-            return stop(m_plotDataPath, "removed", error);
-    // An earlier result the run did not write goes too: the set beside the
-    // project holds no earlier run's file.
-    for (const kd::OutputKind& kind : kd::kOutputKinds)
-        if (!isPlotData(kind) && !results.contains(resultPath(kind)))
-            if (const QString error = remove(kind); !error.isEmpty())
-                return stop(resultPath(kind), "removed", error);
-    // A rename replaces the name at once: never a partial file under it, and
-    // a link there is replaced, not written through.
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        if (const QString error = m_folder.Replace(staged[std::size_t(i)], fileName(results[i])); !error.isEmpty())
-            return stop(results[i], "written", error);
-        out.placed << results[i];
-        emit resultFileChanged(results[i]);
+    // Wherever placing stops, the files beside the project are of one run:
+    // the earlier results go first but the report (the plot data file, then
+    // the run notes), then the report is replaced at once, then the new run
+    // notes and plot data file come.
+    for (auto kind = std::rbegin(kd::kOutputKinds); kind != std::rend(kd::kOutputKinds); ++kind)
+        if (!isReport(*kind))
+            if (const QString error = remove(*kind); !error.isEmpty())
+                return stop(resultPath(*kind), "removed", error);
+    for (const kd::OutputKind& kind : kd::kOutputKinds) {
+        const QString result = resultPath(kind);
+        const qsizetype i = results.indexOf(result);
+        if (i < 0) {
+            // An earlier report the run did not write anew goes too.
+            if (isReport(kind))
+                if (const QString error = remove(kind); !error.isEmpty())
+                    return stop(result, "removed", error);
+            continue;
+        }
+        // A rename replaces the name at once: never a partial file under it,
+        // and a link there is replaced, not written through.
+        const bool earlier = m_folder.Holds(fileName(result));
+        if (const QString error = m_folder.Replace(staged[std::size_t(i)], fileName(result)); !error.isEmpty()) {
+            // A rename that went and was then undone took the earlier result.
+            if (earlier && !m_folder.Holds(fileName(result))) {
+                removed << QString::fromLatin1(kind.description);
+                emit resultFileChanged(result);
+            }
+            return stop(result, "written", error);
+        }
+        out.placed << result;
+        emit resultFileChanged(result);
     }
     return out;
 }
@@ -494,16 +507,21 @@ void AnalysisRun::judgeExit()
 
 QString AnalysisRun::runFolderFault() const
 {
-    if (m_outcome == RunOutcome::Succeeded)
-        return QString();
     // The message names the temporary folder: the run folder goes, and that
     // is the folder the user can act on.
-    const QString tempFolder = native(QFileInfo(m_workDir->Path()).absolutePath());
+    const QString tempFolder = ShownPath(QFileInfo(m_workDir->Path()).absolutePath());
     const QString left = QStringLiteral("The results beside the project were left as they were.");
     // Whatever the program said then, nothing of the run is left to place.
     if (m_workDir->WasRemoved())
         return QStringLiteral("The folder of the run in the temporary folder %1 was removed during the run. %2")
             .arg(tempFolder, left);
+    // The program writes its report whenever it completes: a complete run
+    // without one lost it in its folder, and is no complete run.
+    if (m_outcome == RunOutcome::Succeeded)
+        return runWrote(resultPath(*std::find_if(std::begin(kd::kOutputKinds), std::end(kd::kOutputKinds), isReport)))
+                   ? QString()
+                   : QStringLiteral("The report of the run was not found in its folder in the temporary folder %1. %2")
+                         .arg(tempFolder, left);
     // The program's own files are named relative to its working directory:
     // a last line naming one it could not open, read or write (or its lock
     // file) tells a fault of that folder, not of the project.
@@ -528,34 +546,39 @@ void AnalysisRun::putResultsInPlace()
     // A complete run gives all its results, the plot data file last; a
     // failed one its report and run notes, which say why.
     const bool complete = m_outcome == RunOutcome::Succeeded;
-    QStringList results;
-    for (const kd::OutputKind& kind : kd::kOutputKinds)
-        if ((complete || !isPlotData(kind)) && runWrote(resultPath(kind)))
-            results << resultPath(kind);
-    const Placing placing = placeResults(results, complete);
-    QStringList notes;
-    if (!placing.problem.isEmpty()) {
-        // Nothing the program wrote is lost: its folder stays, and the
-        // message says where.
+    // Nothing the program wrote is lost when its results cannot be placed:
+    // its folder stays, and the message says where.
+    const auto keepRunFolder = [this] {
         const QString keptAt = m_workDir->Keep();
-        notes << placing.problem
-                     + (keptAt.isEmpty()
-                            ? QStringLiteral("\rThe files of the run are in %1 until the next run.").arg(native(m_workDir->Path()))
-                            : QStringLiteral("\rThe files of the run were kept in %1.").arg(native(keptAt)));
-    }
-    // The project's path names another folder now: its results are not
-    // where the project is looked for, and the plots must not read another
-    // folder's plot data file under that path.
-    if (!m_folder.IsAtPath()) {
-        const QString now = m_folder.CurrentPath();
-        QString moved = QStringLiteral("The folder of the project was moved during the run");
-        if (now.isEmpty())
-            moved += u'.';
-        else if (placing.placed.isEmpty())
-            moved += QStringLiteral(": it is now %1.").arg(native(now));
-        else
-            moved += QStringLiteral(": the files of the run are in %1.").arg(native(now));
-        notes << moved;
+        return keptAt.isEmpty() ? QStringLiteral("The files of the run are in %1 until the next run.")
+                                      .arg(ShownPath(m_workDir->Path()))
+                                : QStringLiteral("The files of the run were kept in %1.").arg(ShownPath(keptAt));
+    };
+    QStringList notes;
+    if (m_folder.WasRemoved()) {
+        notes << QStringLiteral("The folder of the project was removed during the run.") << keepRunFolder();
+    } else {
+        QStringList results;
+        for (const kd::OutputKind& kind : kd::kOutputKinds)
+            if ((complete || !isPlotData(kind)) && runWrote(resultPath(kind)))
+                results << resultPath(kind);
+        const Placing placing = placeResults(results, complete);
+        if (!placing.problem.isEmpty())
+            notes << placing.problem + u'\r' + keepRunFolder();
+        // The project's path names another folder now: its results are not
+        // where the project is looked for, and the plots must not read
+        // another folder's plot data file under that path.
+        if (!m_folder.IsAtPath()) {
+            const QString now = m_folder.CurrentPath();
+            QString moved = QStringLiteral("The folder of the project was moved during the run");
+            if (now.isEmpty())
+                moved += u'.';
+            else if (placing.placed.isEmpty())
+                moved += QStringLiteral(": it is now %1.").arg(ShownPath(now));
+            else
+                moved += QStringLiteral(": the files of the run are in %1.").arg(ShownPath(now));
+            notes << moved;
+        }
     }
     if (notes.isEmpty())
         return;

@@ -121,10 +121,12 @@ private:
         QStringList placed; // the results of this run now beside the project
     };
     // Puts the results the run wrote (the plot data file only when it is
-    // complete) beside the project in the order given, and removes the
-    // earlier results it did not write anew: the earlier plot data file
-    // first after a failed run, once all copies are made after a complete
-    // one, so that a plot data file never stands beside another run's report.
+    // complete) beside the project and removes the earlier ones, in an order
+    // that leaves files of one run beside the project after every step: all
+    // copies made, the earlier plot data file and run notes removed, the
+    // report replaced (or the earlier one removed), then the new run notes
+    // and plot data file. After a failed run the earlier plot data file goes
+    // before anything else.
     Placing placeResults(const QStringList& results, bool complete);
     // The result of a kind beside the project.
     QString resultPath(const kd::OutputKind& kind) const;

@@ -143,9 +143,16 @@ void ResultFolder::Close()
     m_path.clear();
 }
 
+bool ResultFolder::WasRemoved() const
+{
+    struct stat st {};
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+}
+
 QString ResultFolder::CurrentPath() const
 {
-    if (m_fd < 0)
+    // A removed folder's link names where it was, with " (deleted)" after it.
+    if (m_fd < 0 || WasRemoved())
         return QString();
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_fd));
     return target.startsWith(u'/') ? target : QString();
@@ -279,11 +286,25 @@ QString ResultFolder::Stage(int fromFolder, const QString& from, const QString& 
 
 QString ResultFolder::Replace(StagedCopy& copy, const QString& name) const
 {
-    if (::renameat(m_fd, copy.m_name.constData(), m_fd, QFile::encodeName(name).constData()) != 0)
+    const QByteArray result = QFile::encodeName(name);
+    if (::renameat(m_fd, copy.m_name.constData(), m_fd, result.constData()) != 0)
         return SystemError(errno);
+    // The hidden name may have been given to another entry (a link, say)
+    // after the copy was made: only the copy itself stands for the result.
+    // What the rename put there goes; a link goes itself, never its target.
+    if (!IsStillNamed(m_fd, result.constData(), copy.m_fd)) {
+        ::unlinkat(m_fd, result.constData(), 0);
+        return QStringLiteral("another file took the place of its copy before it was put in place");
+    }
     ::close(copy.m_fd);
     copy.m_fd = -1;
     return QString();
+}
+
+bool ResultFolder::Holds(const QString& name) const
+{
+    struct stat st {};
+    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 QString ResultFolder::Remove(const QString& name, bool& removed) const

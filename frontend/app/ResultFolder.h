@@ -76,8 +76,12 @@ public:
     // nothing is left.
     QString Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const;
     // Renames the copy to `name`, replacing what is there at once (a link is
-    // replaced, not written through).
+    // replaced, not written through). Fails when the name then holds another
+    // file than the copy (its hidden name was given to another entry): what
+    // the rename put there is removed.
     QString Replace(StagedCopy& copy, const QString& name) const;
+    // True when the folder has an entry `name`.
+    bool Holds(const QString& name) const;
     // Removes the entry `name` unless it is a folder; done when it was not
     // there. `removed` tells whether it was.
     QString Remove(const QString& name, bool& removed) const;
@@ -85,8 +89,10 @@ public:
     // Waits until no other run puts results in this folder, at most `bound`,
     // and holds it so. On a file system without locks nothing is held.
     QString LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const;
+    // True when the folder was removed since it was opened.
+    bool WasRemoved() const;
     // Where the folder is now (it may have been moved since it was opened);
-    // empty when that cannot be told.
+    // empty when that cannot be told or it was removed.
     QString CurrentPath() const;
     // True when Path() still names this folder.
     bool IsAtPath() const;

@@ -97,6 +97,39 @@ QByteArray slowProject()
     return QByteArray::fromStdString(kdtest::slowProjectText(kd::kMaxFrequencies));
 }
 
+// Which run each result beside run.kld is of ("new": the fake program's,
+// "earlier": writeEarlierResults', "none": not there), and whether those
+// there are all of one run.
+struct ResultSet {
+    QString text;
+    bool ofOneRun = true;
+};
+
+ResultSet resultSetIn(const QString& dir)
+{
+    const struct {
+        const char* name;
+        const char* label;
+        QByteArray newStart;
+    } kinds[] = {{"run.klo", "report", " FAKE"},
+                 {"run.klr", "run notes", " FAKE RUN NOTES"},
+                 {"run.klp", "plot data", "           1           1\n"}};
+    ResultSet set;
+    QStringList parts;
+    QString run;
+    for (const auto& kind : kinds) {
+        const QString file = QDir(dir).filePath(kind.name);
+        const QString of = !QFile::exists(file) ? "none" : readAll(file).startsWith(kind.newStart) ? "new" : "earlier";
+        parts << QStringLiteral("%1 %2").arg(kind.label, of);
+        if (of != "none") {
+            set.ofOneRun = set.ofOneRun && (run.isEmpty() || run == of);
+            run = of;
+        }
+    }
+    set.text = parts.join(", ");
+    return set;
+}
+
 // No run holds the lock of the folder: the program that ran there has ended
 // (or the folder is gone: a later run removed it).
 bool runFolderFree(const QString& dir)
@@ -790,20 +823,23 @@ private slots:
         QTest::addColumn<QString>("how");     // "folder": its name became one; "immutable": marked so
         QTest::addColumn<QString>("failure"); // what the message says of it
         QTest::addColumn<QString>("state");   // what the message says of the files beside the project
-        QTest::addColumn<QByteArray>("report");
+        QTest::addColumn<QByteArray>("report");   // beside the project after the run, unless blocked
+        QTest::addColumn<QByteArray>("runNotes"); // likewise; empty: none
         QTest::newRow("plot data") << "run.klp" << "folder" << "could not be removed: Is a directory."
                                    << "The files beside the project are as they were."
-                                   << QByteArray("earlier report\r\n");
+                                   << QByteArray("earlier report\r\n") << QByteArray("earlier run notes\r\n");
         QTest::newRow("report") << "run.klo" << "folder" << "could not be written: Is a directory."
-                                << "No file beside the project is of this run; the earlier plot data file was removed."
-                                << QByteArray();
-        QTest::newRow("run notes") << "run.klr" << "folder" << "could not be written: Is a directory."
-                                   << "Of this run beside the project: %1/run.klo; the earlier plot data file was "
+                                << "No file beside the project is of this run; the earlier plot data file and run "
+                                   "notes were removed."
+                                << QByteArray() << QByteArray();
+        QTest::newRow("run notes") << "run.klr" << "folder" << "could not be removed: Is a directory."
+                                   << "No file beside the project is of this run; the earlier plot data file was "
                                       "removed."
-                                   << QByteArray(" FAKE REPORT\n");
+                                   << QByteArray("earlier report\r\n") << QByteArray();
         QTest::newRow("plot data made immutable during the run")
             << "run.klp" << "immutable" << "could not be removed: Operation not permitted."
-            << "The files beside the project are as they were." << QByteArray("earlier report\r\n");
+            << "The files beside the project are as they were." << QByteArray("earlier report\r\n")
+            << QByteArray("earlier run notes\r\n");
     }
     void aResultThatCannotBePutInPlaceIsNamed()
     {
@@ -812,6 +848,7 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, state);
         QFETCH(QByteArray, report);
+        QFETCH(QByteArray, runNotes);
         const QString path = writeProject(project());
         writeEarlierResults();
         const QString blockedPath = m_dir->filePath(blocked);
@@ -850,48 +887,61 @@ private slots:
         if (blocked != "run.klo")
             QCOMPARE(readAll(m_dir->filePath("run.klo")), report);
         if (blocked != "run.klr")
-            QCOMPARE(readAll(m_dir->filePath("run.klr")), QByteArray("earlier run notes\r\n"));
+            QCOMPARE(readAll(m_dir->filePath("run.klr")), runNotes);
         const bool plotDataKept = blocked == "run.klp";
         QCOMPARE(QFileInfo(m_dir->filePath("run.klp")).isDir(), plotDataKept && how == "folder");
         if (how == "immutable")
             QCOMPARE(readAll(blockedPath), QByteArray(" 1 1\r\n earlier plot data\r\n"));
-        QStringList entries{"next.kld", "next.klo", "next.klp", "next.klr", "run.kld", "run.klo", "run.klr"};
+        QStringList entries{"next.kld", "next.klo", "next.klp", "next.klr", "run.kld", "run.klo"};
         if (plotDataKept)
             entries << "run.klp";
+        if (!runNotes.isEmpty() || blocked == "run.klr")
+            entries << "run.klr";
         entries.sort();
         QCOMPARE(allEntries(m_dir->path()), entries);
     }
 
     // Whenever the placing of results stops (a kill between two of its
-    // steps), a plot data file beside the project belongs to the run of the
-    // report beside it.
-    void aPlotDataFileIsOfTheRunOfTheReportBesideIt_data()
+    // steps), the report, run notes and plot data file beside the project
+    // are of one run.
+    void everyStepOfPlacingLeavesFilesOfOneRun_data()
     {
         QTest::addColumn<QByteArray>("mode");
-        QTest::addColumn<int>("steps"); // the earlier plot data file removed, each result renamed
-        QTest::newRow("complete run") << QByteArray("ok") << 4;
-        // The earlier report and run notes go too.
-        QTest::newRow("complete run without report") << QByteArray("plotonly") << 4;
-        QTest::newRow("failed run") << QByteArray("status") << 3;
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("steps"); // the changes beside the project, in order
+        QTest::newRow("complete run")
+            << QByteArray("ok") << int(AnalysisRun::RunOutcome::Succeeded)
+            << QStringList{"run.klp: report earlier, run notes earlier, plot data none",
+                           "run.klr: report earlier, run notes none, plot data none",
+                           "run.klo: report new, run notes none, plot data none",
+                           "run.klr: report new, run notes new, plot data none",
+                           "run.klp: report new, run notes new, plot data new"};
+        QTest::newRow("failed run")
+            << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus)
+            << QStringList{"run.klp: report earlier, run notes earlier, plot data none",
+                           "run.klr: report earlier, run notes none, plot data none",
+                           "run.klo: report new, run notes none, plot data none",
+                           "run.klr: report new, run notes new, plot data none"};
+        // A complete run writes its report: without one the run folder lost
+        // it, and the earlier results stay as they were.
+        QTest::newRow("complete run without report")
+            << QByteArray("plotonly") << int(AnalysisRun::RunOutcome::RunFolderFailed) << QStringList();
     }
-    void aPlotDataFileIsOfTheRunOfTheReportBesideIt()
+    void everyStepOfPlacingLeavesFilesOfOneRun()
     {
         QFETCH(QByteArray, mode);
-        QFETCH(int, steps);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, steps);
         const QString path = writeProject(project());
         writeEarlierResults();
+        const QStringList earlier = folderState(m_dir->path());
         qputenv("KELDOR_FAKE_MODE", mode);
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QStringList seen;
         connect(&run, &AnalysisRun::resultFileChanged, &run, [&](const QString& changed) {
-            const QByteArray report = readAll(m_dir->filePath("run.klo"));
-            const bool plotData = QFile::exists(m_dir->filePath("run.klp"));
-            const bool newPlotData = readAll(m_dir->filePath("run.klp")).startsWith("           1           1\n");
-            const bool newReport = report.startsWith(" FAKE");
-            seen << QStringLiteral("%1: report %2, plot data %3")
-                        .arg(QFileInfo(changed).fileName(), newReport ? "new" : "earlier",
-                             !plotData ? "none" : newPlotData ? "new" : "earlier");
-            if (plotData && !report.isEmpty() && newPlotData != newReport)
+            const ResultSet set = resultSetIn(m_dir->path());
+            seen << QFileInfo(changed).fileName() + ": " + set.text;
+            if (!set.ofOneRun)
                 seen << "MIXED";
             // No other run puts results in the folder meanwhile.
             const int folder = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -901,9 +951,14 @@ private slots:
         });
         QVERIFY(run.Start(path));
         WaitForRunEnd(run);
-        QVERIFY2(!seen.contains("MIXED") && !seen.contains("UNLOCKED"), qPrintable(seen.join(u'\n')));
-        QCOMPARE(seen.size(), steps);
-        QCOMPARE(run.Outcome(), mode == "status" ? AnalysisRun::RunOutcome::ExitStatus : AnalysisRun::RunOutcome::Succeeded);
+        QVERIFY2(seen == steps, qPrintable(seen.join(u'\n')));
+        QCOMPARE(int(run.Outcome()), outcome);
+        if (steps.isEmpty()) {
+            QCOMPARE(folderState(m_dir->path()), earlier);
+            QCOMPARE(run.Reason(), RunFailedMessage() + "\rProject file: " + path
+                                       + "\rThe report of the run was not found in its folder in the temporary folder "
+                                       + QDir::tempPath() + ". The results beside the project were left as they were.");
+        }
     }
 
     // The front end killed while it puts the results in place: the set
@@ -913,20 +968,29 @@ private slots:
     {
         QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<int>("killAt"); // the change beside the project at which it is killed
-        QTest::addColumn<bool>("newReport");
+        QTest::addColumn<QString>("set"); // the results beside the project then
         QTest::addColumn<bool>("staged"); // copies not yet renamed are left
-        QTest::newRow("complete, earlier plot data removed") << QByteArray("ok") << 1 << false << true;
-        QTest::newRow("complete, report placed") << QByteArray("ok") << 2 << true << true;
-        QTest::newRow("complete, run notes placed") << QByteArray("ok") << 3 << true << true;
+        const QString earlier = "report earlier, run notes earlier, plot data none";
+        const QString reportOnly = "report earlier, run notes none, plot data none";
+        const QString newReport = "report new, run notes none, plot data none";
+        const QString newSet = "report new, run notes new, plot data none";
+        QTest::newRow("complete, earlier plot data removed") << QByteArray("ok") << 1 << earlier << true;
+        QTest::newRow("complete, earlier run notes removed") << QByteArray("ok") << 2 << reportOnly << true;
+        QTest::newRow("complete, report placed") << QByteArray("ok") << 3 << newReport << true;
+        QTest::newRow("complete, run notes placed") << QByteArray("ok") << 4 << newSet << true;
+        QTest::newRow("complete, plot data placed")
+            << QByteArray("ok") << 5 << "report new, run notes new, plot data new" << false;
         // After a failed run the earlier plot data file goes before any copy is made.
-        QTest::newRow("failed, earlier plot data removed") << QByteArray("status") << 1 << false << false;
-        QTest::newRow("failed, report placed") << QByteArray("status") << 2 << true << true;
+        QTest::newRow("failed, earlier plot data removed") << QByteArray("status") << 1 << earlier << false;
+        QTest::newRow("failed, earlier run notes removed") << QByteArray("status") << 2 << reportOnly << true;
+        QTest::newRow("failed, report placed") << QByteArray("status") << 3 << newReport << true;
+        QTest::newRow("failed, run notes placed") << QByteArray("status") << 4 << newSet << false;
     }
     void aKillWhilePlacingLeavesOneRunsSet()
     {
         QFETCH(QByteArray, mode);
         QFETCH(int, killAt);
-        QFETCH(bool, newReport);
+        QFETCH(QString, set);
         QFETCH(bool, staged);
         const OwnTemporaryFolder temp;
         const QString path = writeProject(project());
@@ -937,9 +1001,9 @@ private slots:
         QVERIFY(host.waitForStarted());
         QVERIFY(host.waitForFinished(kRunBoundMs));
         QCOMPARE(host.exitStatus(), QProcess::CrashExit);
-        // No plot data file beside a report of another run.
-        QVERIFY(!QFile::exists(m_dir->filePath("run.klp")));
-        QCOMPARE(readAll(m_dir->filePath("run.klo")).startsWith(" FAKE"), newReport);
+        const ResultSet beside = resultSetIn(m_dir->path());
+        QVERIFY2(beside.ofOneRun, qPrintable(beside.text));
+        QCOMPARE(beside.text, set);
         QCOMPARE(QDir(m_dir->path()).entryList({".keldor-*"}, QDir::Files | QDir::Hidden).isEmpty(), !staged);
         QCOMPARE(QDir(temp.path()).entryList({"keldor-run-*"}, QDir::Dirs).size(), 1);
 
@@ -1002,6 +1066,44 @@ private slots:
         QVERIFY2(run.Reason().endsWith("\rThe folder of the project was moved during the run: "
                                        + moved.arg(base.filePath("moved"))),
                  qPrintable(run.Reason()));
+    }
+
+    // The project's folder removed during the run: the message says so,
+    // and the files of the run are kept where it says.
+    void aProjectFolderRemovedDuringTheRunIsNamedSo_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("complete run") << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotPlaced);
+        QTest::newRow("failed run") << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus);
+    }
+    void aProjectFolderRemovedDuringTheRunIsNamedSo()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        const OwnTemporaryFolder temp;
+        QDir base(m_dir->path());
+        QVERIFY(base.mkdir("project"));
+        const QString path = writeProject(project(), "project/run.kld");
+        writeProject("earlier report\r\n", "project/run.klo");
+        qputenv("KELDOR_FAKE_MODE", mode);
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
+            if (count == 1)
+                QVERIFY(QDir(base.filePath("project")).removeRecursively());
+        });
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QCOMPARE(int(run.Outcome()), outcome);
+        const QString reason = run.Reason();
+        const QString keptIn = "\rThe folder of the project was removed during the run.\rThe files of the run were "
+                               "kept in ";
+        const qsizetype at = reason.indexOf(keptIn);
+        QVERIFY2(at > 0 && !reason.contains("(deleted)") && reason.endsWith(u'.'), qPrintable(reason));
+        const QString kept = reason.mid(at + keptIn.size()).chopped(1);
+        QVERIFY2(kept.startsWith(temp.path() + "/keldor-kept-"), qPrintable(kept));
+        QVERIFY(readAll(QDir(kept).filePath("run.klo")).startsWith(" FAKE"));
+        QVERIFY(!QFileInfo::exists(base.filePath("project")));
     }
 
     // After a failed run the report and run notes beside the project are
@@ -1237,6 +1339,43 @@ private slots:
         QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
+    // A staged copy whose hidden name is given to a link to another file
+    // before it is renamed (a preloaded library does it) never becomes a
+    // result: the run fails naming the result, the link goes, its target
+    // stays as it was, and the files of the run are kept.
+    void aStagedCopySwappedForALinkIsNoResult_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("complete run") << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotPlaced);
+        QTest::newRow("failed run") << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus);
+    }
+    void aStagedCopySwappedForALinkIsNoResult()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QString outside = m_log->filePath("outside.txt");
+        writeFile(outside, "outside\n");
+        QProcess host;
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
+                                {{"KELDOR_TEST_SWAP_STAGED_FOR", outside},
+                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == outcome, qPrintable(out));
+        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo")
+                                     + " could not be written: another file took the place of its copy before it was "
+                                       "put in place.\rNo file beside the project is of this run; the earlier plot "
+                                       "data file, run notes and report were removed.\rThe files of the run were kept "
+                                       "in " + temp.path() + "/keldor-kept-"),
+                 qPrintable(end.reason));
+        QCOMPARE(allEntries(m_dir->path()), QStringList{"run.kld"});
+        QCOMPARE(readAll(outside), QByteArray("outside\n"));
+    }
+
     // A folder kept on a file system that refuses the rename flag that keeps
     // a name from being replaced is kept all the same, not left for the next
     // run to remove; one that cannot be renamed at all stays where it is,
@@ -1347,16 +1486,21 @@ private slots:
     // reason, and nothing beside the project or in that folder changes.
     void aTemporaryFolderThatCannotTakeTheRunIsNamed_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("state"); // "full", or the name of a temporary folder that does not exist
         QTest::addColumn<bool>("earlier");
-        QTest::newRow("full, earlier results") << "full" << true;
-        QTest::newRow("full, none") << "full" << false;
-        QTest::newRow("missing") << "missing" << true;
+        QTest::addColumn<QString>("missing"); // the name of the missing temporary folder, as the message shows it
+        QTest::newRow("full, earlier results") << "full" << true << QString();
+        QTest::newRow("full, none") << "full" << false << QString();
+        QTest::newRow("missing") << "missing" << true << "missing";
+        // An escape sequence and a C1 control in its name are shown, not sent.
+        QTest::newRow("missing, named with controls") << QString::fromUtf16(u"m\x1b[2Ji\x9bss\u00e9") << true
+                                                      << QString::fromUtf16(u"m\\x1B[2Ji\\x9Bss\u00e9");
     }
     void aTemporaryFolderThatCannotTakeTheRunIsNamed()
     {
         QFETCH(QString, state);
         QFETCH(bool, earlier);
+        QFETCH(QString, missing);
         const QString path = writeProject(project());
         if (earlier)
             writeEarlierResults();
@@ -1372,7 +1516,7 @@ private slots:
             else
                 qunsetenv("TMPDIR");
         });
-        if (state == "full") {
+        if (missing.isEmpty()) {
             full = std::make_unique<SmallTempFolder>("64k");
             if (!full->mounted())
                 QSKIP(qPrintable("No tmpfs can be mounted here: " + full->problem()));
@@ -1381,10 +1525,10 @@ private slots:
             expected = "The analysis is not started: the file list names.dat could not be written in the temporary "
                        "folder " + tempFolder + ": No space left on device.";
         } else {
-            tempFolder = m_dir->filePath("missing");
+            tempFolder = m_dir->filePath(state);
             qputenv("TMPDIR", QFile::encodeName(tempFolder));
-            expected = "The analysis is not started: no run folder could be made in the temporary folder " + tempFolder
-                       + ": No such file or directory.";
+            expected = "The analysis is not started: no run folder could be made in the temporary folder "
+                       + m_dir->filePath(missing) + ": No such file or directory.";
         }
         AnalysisRun run(QStringLiteral(KDCALC_PATH));
         QSignalSpy finished(&run, &AnalysisRun::finished);

@@ -6,6 +6,9 @@
 // - KELDOR_TEST_NO_RENAME_NOREPLACE (set): renameat2 with RENAME_NOREPLACE
 //   fails with EINVAL, as on a file system without that flag.
 // - KELDOR_TEST_NO_RENAME (set): renameat2 and renameat fail with EACCES.
+// - KELDOR_TEST_SWAP_STAGED_FOR=FILE: just before renameat renames a staged
+//   copy (".keldor-..."), the copy's name is given to a symbolic link to
+//   FILE, as another program of the user's could do meanwhile.
 
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +56,11 @@ extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const
     if (std::getenv("KELDOR_TEST_NO_RENAME")) {
         errno = EACCES;
         return -1;
+    }
+    const char* swapFor = std::getenv("KELDOR_TEST_SWAP_STAGED_FOR");
+    if (swapFor && *swapFor && std::strncmp(oldName, ".keldor-", 8) == 0) {
+        ::unlinkat(oldFolder, oldName, 0);
+        ::symlinkat(swapFor, oldFolder, oldName);
     }
     using Renameat = int (*)(int, const char*, int, const char*);
     static const auto real = reinterpret_cast<Renameat>(::dlsym(RTLD_NEXT, "renameat"));
