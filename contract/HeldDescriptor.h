@@ -3,6 +3,7 @@
 // An open file descriptor that is closed when its holder goes: what a run
 // holds open so that the file's identity cannot be given to another file.
 
+#include <cerrno>
 #include <utility>
 
 #include <unistd.h>
@@ -30,14 +31,18 @@ public:
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
 
-private:
-    void close()
+    // Closes what is held: 0, or the errno of a close that failed (the last
+    // write of a file may fail only there). Nothing is held afterwards.
+    int close()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
     }
 
+    // Hands the descriptor on; nothing is held afterwards.
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
     int m_fd = -1;
 };
 

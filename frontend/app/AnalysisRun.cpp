@@ -4,9 +4,10 @@
 #include "FileFailureLine.h"
 #include "FileListLayout.h"
 #include "FileToWrite.h"
+#include "HeldDescriptor.h"
 #include "OutputNames.h"
 #include "ProgressLine.h"
-#include "RunDirectory.h"
+#include "RunFolder.h"
 #include "ShownPath.h"
 #include "SystemError.h"
 
@@ -87,9 +88,9 @@ AnalysisRun::~AnalysisRun()
     cleanUp();
 }
 
-QString AnalysisRun::WorkingDirectory() const
+QString AnalysisRun::RunFolderPath() const
 {
-    return m_workDir ? m_workDir->Path() : QString();
+    return m_runFolder ? m_runFolder->Path() : QString();
 }
 
 bool AnalysisRun::IsRunning() const
@@ -151,15 +152,15 @@ bool AnalysisRun::Start(const QString& projectPath)
                  .arg(ShownPath(folder), why));
         return false;
     };
-    if (const QString error = m_folder.Open(folder); !error.isEmpty())
+    if (const QString error = m_projectFolder.Open(folder); !error.isEmpty())
         return folderRefused(error);
     // What would stop the results from being put in place is refused now,
     // not after a run that may take hours.
-    if (const QString problem = m_folder.WriteProblem(); !problem.isEmpty())
+    if (const QString problem = m_projectFolder.WriteProblem(); !problem.isEmpty())
         return folderRefused(problem);
     for (const kd::OutputKind& kind : kd::kOutputKinds) {
         const QString result = resultPath(kind);
-        const QString problem = m_folder.ResultProblem(fileName(result), project);
+        const QString problem = m_projectFolder.ResultProblem(fileName(result), project);
         if (!problem.isEmpty()) {
             cleanUp();
             fail(RunOutcome::NotStarted, QStringLiteral("The analysis is not started: the result file %1 %2.")
@@ -169,20 +170,20 @@ bool AnalysisRun::Start(const QString& projectPath)
     }
     // What runs that no longer go on left behind: their staged copies beside
     // this project and their folders under the temporary folder.
-    const QString tempFolder = RunDirectory::TemporaryFolder();
-    m_folder.RemoveLeftovers();
-    RunDirectory::RemoveLeftovers(tempFolder);
+    const QString tempFolder = RunFolder::TemporaryFolder();
+    m_projectFolder.RemoveLeftovers();
+    RunFolder::RemoveLeftovers(tempFolder);
 
-    m_workDir = std::make_unique<RunDirectory>();
-    if (QString error; !m_workDir->Make(error)) {
+    m_runFolder = std::make_unique<RunFolder>();
+    if (QString error; !m_runFolder->Make(error)) {
         cleanUp();
         fail(RunOutcome::NotStarted,
              QStringLiteral("The analysis is not started: no run folder could be made in the temporary folder %1: %2.")
                  .arg(ShownPath(tempFolder), error));
         return false;
     }
-    // The program writes its outputs in its current directory, the working
-    // directory, named relative to it: whatever is put under the folder's
+    // The program writes its outputs in its current directory, the run
+    // folder, named relative to it: whatever is put under the folder's
     // path, they go into the folder the run made. They are put beside the
     // project once it has ended, other than by Cancel.
     QByteArray text;
@@ -198,14 +199,14 @@ bool AnalysisRun::Start(const QString& projectPath)
     // lose its flush on a full file system and still report success, and the
     // program would then read an empty list.
     int listError = 0;
-    const int listFd =
-        ::openat(m_workDir->Handle(), kd::kFileListName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (listFd < 0) {
+    kd::HeldDescriptor list(
+        ::openat(m_runFolder->Handle(), kd::kFileListName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!list.isOpen()) {
         listError = errno;
     } else {
-        listError = kd::writeWhole(listFd, text.constData(), static_cast<std::size_t>(text.size()));
-        if (::close(listFd) != 0 && listError == 0)
-            listError = errno;
+        listError = kd::writeWhole(list.get(), text.constData(), static_cast<std::size_t>(text.size()));
+        if (const int closeError = list.close(); listError == 0)
+            listError = closeError;
     }
     if (listError != 0) {
         cleanUp();
@@ -221,9 +222,9 @@ bool AnalysisRun::Start(const QString& projectPath)
     m_process->setArguments({});
     // Started in the folder the run made, through its handle: never in
     // another one put under its path.
-    const int workDir = m_workDir->Handle();
-    m_process->setChildProcessModifier([workDir] {
-        if (::fchdir(workDir) != 0)
+    const int runFolder = m_runFolder->Handle();
+    m_process->setChildProcessModifier([runFolder] {
+        if (::fchdir(runFolder) != 0)
             ::_exit(127);
     });
     m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -252,7 +253,7 @@ QString AnalysisRun::resultPath(const kd::OutputKind& kind) const
 bool AnalysisRun::runWrote(const QString& result) const
 {
     struct stat st {};
-    return ::fstatat(m_workDir->Handle(), QFile::encodeName(fileName(result)).constData(), &st, AT_SYMLINK_NOFOLLOW)
+    return ::fstatat(m_runFolder->Handle(), QFile::encodeName(fileName(result)).constData(), &st, AT_SYMLINK_NOFOLLOW)
                == 0
            && S_ISREG(st.st_mode);
 }
@@ -285,18 +286,18 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
                                                .arg(listed(removed), removed.size() == 1 ? "was" : "were");
         return out;
     };
-    ResultFolder::PlacingLock lock;
-    if (const QString why = m_folder.LockPlacing(m_placingWait, lock); !why.isEmpty()) {
+    ProjectFolder::PlacingLock lock;
+    if (const QString why = m_projectFolder.LockPlacing(m_placingWait, lock); !why.isEmpty()) {
         out.problem = QStringLiteral("The results could not be put in the folder %1: %2.\rThe files beside the project "
                                      "are as they were.")
-                          .arg(ShownPath(m_folder.Path()), why);
+                          .arg(ShownPath(m_projectFolder.Path()), why);
         return out;
     }
     // Removes the earlier result of a kind; empty when it is gone or was not there.
     const auto remove = [&](const kd::OutputKind& kind) {
         const QString result = resultPath(kind);
         bool gone = false;
-        const QString error = m_folder.Remove(fileName(result), gone);
+        const QString error = m_projectFolder.Remove(fileName(result), gone);
         if (gone) {
             removed << QString::fromLatin1(kind.description);
             emit resultFileChanged(result);
@@ -311,10 +312,10 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
             return stop(m_plotDataPath, "removed", error);
     // Every copy is made before any name is replaced: a copy that fails
     // leaves the files beside the project as they were.
-    std::vector<ResultFolder::StagedCopy> staged(static_cast<std::size_t>(results.size()));
+    std::vector<ProjectFolder::StagedCopy> staged(static_cast<std::size_t>(results.size()));
     for (qsizetype i = 0; i < results.size(); ++i) {
         const QString name = fileName(results[i]);
-        if (const QString error = m_folder.Stage(m_workDir->Handle(), name, name, staged[std::size_t(i)]);
+        if (const QString error = m_projectFolder.Stage(m_runFolder->Handle(), name, name, staged[std::size_t(i)]);
             !error.isEmpty())
             return stop(results[i], "written", error);
     }
@@ -338,10 +339,10 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
         }
         // A rename replaces the name at once: never a partial file under it,
         // and a link there is replaced, not written through.
-        const bool earlier = m_folder.Holds(fileName(result));
-        if (const QString error = m_folder.Replace(staged[std::size_t(i)], fileName(result)); !error.isEmpty()) {
+        const bool earlier = m_projectFolder.Holds(fileName(result));
+        if (const QString error = m_projectFolder.Replace(staged[std::size_t(i)], fileName(result)); !error.isEmpty()) {
             // A rename that went and was then undone took the earlier result.
-            if (earlier && !m_folder.Holds(fileName(result))) {
+            if (earlier && !m_projectFolder.Holds(fileName(result))) {
                 removed << QString::fromLatin1(kind.description);
                 emit resultFileChanged(result);
             }
@@ -481,7 +482,7 @@ void AnalysisRun::finish()
         fail(RunOutcome::Cancelled, CancelledMessage());
     } else {
         judgeExit();
-        // Nothing of a run whose working directory failed it is placed or
+        // Nothing of a run whose run folder failed it is placed or
         // removed beside the project.
         if (const QString fault = runFolderFault(); !fault.isEmpty())
             fail(RunOutcome::RunFolderFailed, detail(fault));
@@ -509,10 +510,10 @@ QString AnalysisRun::runFolderFault() const
 {
     // The message names the temporary folder: the run folder goes, and that
     // is the folder the user can act on.
-    const QString tempFolder = ShownPath(QFileInfo(m_workDir->Path()).absolutePath());
+    const QString tempFolder = ShownPath(QFileInfo(m_runFolder->Path()).absolutePath());
     const QString left = QStringLiteral("The results beside the project were left as they were.");
     // Whatever the program said then, nothing of the run is left to place.
-    if (m_workDir->WasRemoved())
+    if (m_runFolder->WasRemoved())
         return QStringLiteral("The folder of the run in the temporary folder %1 was removed during the run. %2")
             .arg(tempFolder, left);
     // The program writes its report whenever it completes: a complete run
@@ -522,14 +523,14 @@ QString AnalysisRun::runFolderFault() const
                    ? QString()
                    : QStringLiteral("The report of the run was not found in its folder in the temporary folder %1. %2")
                          .arg(tempFolder, left);
-    // The program's own files are named relative to its working directory:
+    // The program's own files are named relative to its run folder:
     // a last line naming one it could not open, read or write (or its lock
     // file) tells a fault of that folder, not of the project.
     const auto failure = m_outcome == RunOutcome::ExitStatus && !m_tail.empty()
                              ? kd::parseFileFailureLine(m_tail.back().toStdString())
                              : std::nullopt;
     const QString file = failure ? QFile::decodeName(failure->file.c_str()) : QString();
-    if (file.isEmpty() || (!QDir::isRelativePath(file) && !file.startsWith(m_workDir->Path() + u'/')))
+    if (file.isEmpty() || (!QDir::isRelativePath(file) && !file.startsWith(m_runFolder->Path() + u'/')))
         return QString();
     const QString reason = QString::fromLocal8Bit(failure->reason.c_str());
     if (failure->writing && kd::isNoRoomReason(failure->reason))
@@ -549,13 +550,13 @@ void AnalysisRun::putResultsInPlace()
     // Nothing the program wrote is lost when its results cannot be placed:
     // its folder stays, and the message says where.
     const auto keepRunFolder = [this] {
-        const QString keptAt = m_workDir->Keep();
+        const QString keptAt = m_runFolder->Keep();
         return keptAt.isEmpty() ? QStringLiteral("The files of the run are in %1 until the next run.")
-                                      .arg(ShownPath(m_workDir->Path()))
+                                      .arg(ShownPath(m_runFolder->Path()))
                                 : QStringLiteral("The files of the run were kept in %1.").arg(ShownPath(keptAt));
     };
     QStringList notes;
-    if (m_folder.WasRemoved()) {
+    if (m_projectFolder.WasRemoved()) {
         notes << QStringLiteral("The folder of the project was removed during the run.") << keepRunFolder();
     } else {
         QStringList results;
@@ -568,8 +569,8 @@ void AnalysisRun::putResultsInPlace()
         // The project's path names another folder now: its results are not
         // where the project is looked for, and the plots must not read
         // another folder's plot data file under that path.
-        if (!m_folder.IsAtPath()) {
-            const QString now = m_folder.CurrentPath();
+        if (!m_projectFolder.IsAtPath()) {
+            const QString now = m_projectFolder.CurrentPath();
             QString moved = QStringLiteral("The folder of the project was moved during the run");
             if (now.isEmpty())
                 moved += u'.';
@@ -590,6 +591,6 @@ void AnalysisRun::putResultsInPlace()
 
 void AnalysisRun::cleanUp()
 {
-    m_workDir.reset();
-    m_folder.Close();
+    m_runFolder.reset();
+    m_projectFolder.Close();
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-// One run of the analysis program: checks, a private working directory with
-// the file list, the process, its console lines as progress, and an outcome
-// that counts as success only after the exit status and the plot data file
-// were checked. The program writes its outputs in the working directory,
-// named relative to it; the files beside the project are replaced only once
-// it has ended, other than by Cancel or because its working directory failed
-// it (removed during the run, or a file of its own there that could not be
-// opened, read or written).
+// One run of the analysis program: checks, a private run folder with the
+// file list, the process, its console lines as progress, and an outcome that
+// counts as success only after the exit status, the report and the plot data
+// file were checked. The program writes its outputs in the run folder, named
+// relative to it; the files beside the project are replaced only once it has
+// ended, other than by Cancel or because its run folder failed it (removed
+// during the run, or a file of its own there that could not be opened, read
+// or written, or that is missing).
 
-#include "ResultFolder.h"
+#include "ProjectFolder.h"
 
 #include <QObject>
 #include <QProcess>
@@ -20,7 +20,7 @@
 #include <deque>
 #include <memory>
 
-class RunDirectory;
+class RunFolder;
 
 namespace kd {
 struct OutputKind;
@@ -38,9 +38,10 @@ public:
         ExitStatus, // ended with a status other than 0
         NoPlotData,
         NotPlaced,  // a complete run whose results could not all be put beside the project
-        RunFolderFailed, // the working directory was removed during the run, or the program
-                         // could not open, read or write a file of its own there; the
-                         // files beside the project are as they were
+        RunFolderFailed, // the run folder was removed during the run, the program could
+                         // not open, read or write a file of its own there, or a complete
+                         // run's report is missing there; the files beside the project
+                         // are as they were
         Cancelled,
     };
 
@@ -50,7 +51,7 @@ public:
     explicit AnalysisRun(const QString& programPath, QObject* parent = nullptr);
     ~AnalysisRun() override;
 
-    // Writes the file list into a new private working directory and starts
+    // Writes the file list into a new private run folder and starts
     // the program there. False when nothing was started; Message() then says
     // why. The project's files are as they were until the program has ended.
     bool Start(const QString& projectPath);
@@ -86,10 +87,10 @@ public:
     void SetPlacingWait(std::chrono::milliseconds wait) { m_placingWait = wait; }
     // The project's plot data file, where a complete run puts its plot data.
     QString PlotDataPath() const { return m_plotDataPath; }
-    // The working directory of the run in progress (removed at its end; kept
+    // The run folder of the run in progress (removed at its end; kept
     // under another name, which the failure message gives, when the results
     // could not be put in place).
-    QString WorkingDirectory() const;
+    QString RunFolderPath() const;
 
 signals:
     // One console line of the program.
@@ -131,7 +132,7 @@ private:
     // The result of a kind beside the project.
     QString resultPath(const kd::OutputKind& kind) const;
     // True when the program wrote the result (a path beside the project) in
-    // its working directory.
+    // its run folder.
     bool runWrote(const QString& result) const;
     // The failure heading with the project, and `what` after it.
     QString detail(const QString& what) const;
@@ -140,8 +141,8 @@ private:
 
     QString m_programPath;
     QString m_plotDataPath;
-    std::unique_ptr<RunDirectory> m_workDir;
-    ResultFolder m_folder;
+    std::unique_ptr<RunFolder> m_runFolder;
+    ProjectFolder m_projectFolder;
     QProcess* m_process = nullptr;
     QByteArray m_line;
     bool m_lineCut = false;

@@ -21,7 +21,7 @@ QString DefaultProjectFileName()
     return QStringLiteral("NewPile.kld");
 }
 
-QString ProjectFolder(const QString& fileName)
+QString FolderOfProject(const QString& fileName)
 {
     // Every name a project is opened or saved under is made absolute.
     const QFileInfo info(fileName);

@@ -20,7 +20,7 @@ QString DefaultProjectFileName();
 
 // The folder of the project file `fileName`; empty for a project never saved
 // (the default name, which names no folder).
-QString ProjectFolder(const QString& fileName);
+QString FolderOfProject(const QString& fileName);
 
 // What the reader accepts: the pile table's maximum and a sane bound on the
 // layer table, which holds it too, so that every project the front end saves

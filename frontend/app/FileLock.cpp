@@ -14,6 +14,16 @@ LockState stateOf(int error)
     return IsNoLocksError(error) ? LockState::Unsupported : LockState::Failed;
 }
 
+LockState takeLock(int fd, int operation, bool wait)
+{
+    for (;;) {
+        if (::flock(fd, wait ? operation : operation | LOCK_NB) == 0)
+            return LockState::Taken;
+        if (errno != EINTR)
+            return stateOf(errno);
+    }
+}
+
 } // namespace
 
 bool IsNoLocksError(int error)
@@ -23,12 +33,12 @@ bool IsNoLocksError(int error)
 
 LockState LockExclusive(int fd, bool wait)
 {
-    for (;;) {
-        if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0)
-            return LockState::Taken;
-        if (errno != EINTR)
-            return stateOf(errno);
-    }
+    return takeLock(fd, LOCK_EX, wait);
+}
+
+LockState LockShared(int fd, bool wait)
+{
+    return takeLock(fd, LOCK_SH, wait);
 }
 
 LockState LockExclusiveWithin(int fd, std::chrono::milliseconds bound)

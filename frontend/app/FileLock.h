@@ -1,6 +1,6 @@
 #pragma once
 
-// Exclusive advisory locks (flock) on an open file or folder, as a run uses
+// Advisory locks (flock) on an open file or folder, as a run uses
 // them to tell what belongs to a run that still goes on. A file system may
 // give no locks at all (a network folder without a lock service): that is
 // told apart from a lock another process holds.
@@ -16,6 +16,10 @@ enum class LockState {
 
 // Takes an exclusive lock on fd; waits for it when `wait`, else returns Busy.
 LockState LockExclusive(int fd, bool wait);
+
+// Takes a shared lock on fd, as LockExclusive: Busy while another open file
+// holds an exclusive one.
+LockState LockShared(int fd, bool wait);
 
 // Takes an exclusive lock on fd, waiting at most `bound` for it.
 LockState LockExclusiveWithin(int fd, std::chrono::milliseconds bound);

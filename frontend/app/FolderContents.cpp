@@ -1,46 +1,56 @@
 #include "FolderContents.h"
 
+#include "HeldDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+struct ListingCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
+int ForEachEntry(int folder, const std::function<void(const char* name)>& visit)
+{
+    kd::HeldDescriptor listed(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed.isOpen())
+        return errno;
+    // The listing owns the descriptor once it is made.
+    const std::unique_ptr<DIR, ListingCloser> dir(::fdopendir(listed.get()));
+    if (!dir)
+        return errno;
+    listed.release();
+    while (const dirent* entry = ::readdir(dir.get()))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            visit(entry->d_name);
+    return 0;
+}
+
 int RemoveContents(int folder)
 {
-    // A listing of its own: the handle's offset is left alone.
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
-        return errno;
-    DIR* dir = ::fdopendir(listed);
-    if (!dir) {
-        const int error = errno;
-        ::close(listed);
-        return error;
-    }
     int first = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
+    const int listing = ForEachEntry(folder, [&](const char* name) {
         if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
-            continue;
+            return;
         int error = errno;
         if (error == EISDIR) {
-            const int sub = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0) {
+            const kd::HeldDescriptor sub(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.isOpen())
                 error = errno;
-            } else {
-                error = RemoveContents(sub);
-                ::close(sub);
-                if (error == 0 && ::unlinkat(folder, name, AT_REMOVEDIR) != 0 && errno != ENOENT)
-                    error = errno;
-            }
+            else if ((error = RemoveContents(sub.get())) == 0 && ::unlinkat(folder, name, AT_REMOVEDIR) != 0
+                     && errno != ENOENT)
+                error = errno;
         }
         if (first == 0)
             first = error;
-    }
-    ::closedir(dir);
-    return first;
+    });
+    return listing != 0 ? listing : first;
 }

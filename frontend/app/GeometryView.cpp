@@ -218,7 +218,7 @@ void InstallGeometryViews(TMainForm& form)
     const auto follow = [&form](GeometryView* view) {
         view->SetMessageHandler([&form, view](const QString& message) { form.Dialogs().Inform(view, message); });
         view->FollowActivations(form.MdiArea());
-        view->SetFileFolderSource([&form] { return ProjectFolder(form.ProgramData().FileName); });
+        view->SetFileFolderSource([&form] { return FolderOfProject(form.ProgramData().FileName); });
         return view;
     };
     form.SetChildFactory(ChildKind::SideView, [=](TMainForm& f) -> QWidget* {

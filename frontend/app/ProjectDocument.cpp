@@ -115,7 +115,7 @@ void ProjectDocument::replaceProject(std::unique_ptr<TProgramData> data)
 void ProjectDocument::fileNameChanged()
 {
     // The plots' file dialogs start in the project's folder.
-    m_plots.SetFileFolder(ProjectFolder(FileName()));
+    m_plots.SetFileFolder(FolderOfProject(FileName()));
     emit captionChanged(Caption());
 }
 

@@ -10,7 +10,7 @@
 #include "KdcalcProcess.h"
 #include "KdcalcRun.h"
 #include "ProjectText.h"
-#include "RunFolder.h"
+#include "RunFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

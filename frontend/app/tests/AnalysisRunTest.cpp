@@ -4,7 +4,7 @@
 #include "DataUnit.h"
 #include "FileFailureLine.h"
 #include "InputLimits.h"
-#include "RunDirectory.h"
+#include "RunFiles.h"
 #include "RunFolder.h"
 #include "RunWait.h"
 
@@ -316,8 +316,8 @@ private slots:
         QSignalSpy lines(&run, &AnalysisRun::progress);
         QSignalSpy frequencies(&run, &AnalysisRun::frequencyDone);
         QVERIFY(run.Start(path));
-        const QString workDir = run.WorkingDirectory();
-        QVERIFY(!workDir.isEmpty());
+        const QString runFolder = run.RunFolderPath();
+        QVERIFY(!runFolder.isEmpty());
         QVERIFY(WaitForRunEnd(run));
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::Succeeded);
         QCOMPARE(run.PlotDataPath(), m_dir->filePath("run.klp"));
@@ -329,8 +329,8 @@ private slots:
         QCOMPARE(frequencies.last().at(0).toInt(), 6);
         QVERIFY(run.ConsoleText().contains("COMPUTATION COMPLETED."));
         QVERIFY(lines.count() > 6);
-        // The scratch files and the file list stayed in the working directory, which is gone.
-        QVERIFY(!QDir(workDir).exists());
+        // The scratch files and the file list stayed in the run folder, which is gone.
+        QVERIFY(!QDir(runFolder).exists());
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
                  QStringList({"run.kld", "run.klo", "run.klp", "run.klr"}));
     }
@@ -355,10 +355,10 @@ private slots:
         QDir::setCurrent(m_dir->path());
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(run.Start(QStringLiteral("with blank.kld"))); // relative: taken in full
-        const QString workDir = run.WorkingDirectory();
+        const QString runFolder = run.RunFolderPath();
         QVERIFY(WaitForRunEnd(run));
-        // The outputs are written in the working directory.
-        // Named relative to the program's current directory, the working directory.
+        // The outputs are written in the run folder.
+        // Named relative to the program's current directory, the run folder.
         QCOMPARE(readAll(m_log->filePath("names.dat")), FileListText(path, "."));
         const QString cwd = QString::fromLocal8Bit(readAll(m_log->filePath("cwd.txt")));
         QVERIFY(!cwd.isEmpty());
@@ -505,12 +505,12 @@ private slots:
             run.Cancel();
         });
         QVERIFY(run.Start(path));
-        const QString workDir = run.WorkingDirectory();
+        const QString runFolder = run.RunFolderPath();
         QVERIFY(!WaitForRunEnd(run));
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::Cancelled);
         QCOMPARE(whileRunning, before);
         QCOMPARE(folderState(m_dir->path()), before);
-        QVERIFY(!QDir(workDir).exists());
+        QVERIFY(!QDir(runFolder).exists());
     }
 
     // The front end killed in the middle of a run: whatever becomes of the
@@ -527,14 +527,14 @@ private slots:
         host.start(QStringLiteral(RUN_HOST_PATH), {QStringLiteral(KDCALC_PATH), path});
         QVERIFY(host.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine() || host.state() == QProcess::NotRunning, kRunBoundMs);
-        const QString workDir = QString::fromLocal8Bit(host.readLine().trimmed());
-        QVERIFY2(!workDir.isEmpty(), host.readAll().constData());
+        const QString runFolder = QString::fromLocal8Bit(host.readLine().trimmed());
+        QVERIFY2(!runFolder.isEmpty(), host.readAll().constData());
         // Nobody is left to remove the run's folder.
-        const auto removeWorkDir = qScopeGuard([&] { QDir(workDir).removeRecursively(); });
+        const auto removeRunFolder = qScopeGuard([&] { QDir(runFolder).removeRecursively(); });
         host.kill();
         QVERIFY(host.waitForFinished());
         QCOMPARE(folderState(m_dir->path()), before);
-        QTRY_VERIFY_WITH_TIMEOUT(runFolderFree(workDir), kRunBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(runFolderFree(runFolder), kRunBoundMs);
         QCOMPARE(folderState(m_dir->path()), before);
     }
 
@@ -1183,14 +1183,14 @@ private slots:
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
             if (count != 1)
                 return;
-            const QByteArray workDir = QFile::encodeName(run.WorkingDirectory());
-            aside = run.WorkingDirectory() + "-aside";
-            QVERIFY(::rename(workDir.constData(), QFile::encodeName(aside).constData()) == 0);
-            QVERIFY(::symlink(QFile::encodeName(other.path()).constData(), workDir.constData()) == 0);
+            const QByteArray runFolder = QFile::encodeName(run.RunFolderPath());
+            aside = run.RunFolderPath() + "-aside";
+            QVERIFY(::rename(runFolder.constData(), QFile::encodeName(aside).constData()) == 0);
+            QVERIFY(::symlink(QFile::encodeName(other.path()).constData(), runFolder.constData()) == 0);
             writeFile(m_log->filePath("go"), "");
         });
         QVERIFY(run.Start(path));
-        const QString workDir = run.WorkingDirectory();
+        const QString runFolder = run.RunFolderPath();
         WaitForRunEnd(run);
         QCOMPARE(run.Outcome(), mode == "ok" ? AnalysisRun::RunOutcome::Succeeded : AnalysisRun::RunOutcome::ExitStatus);
         QCOMPARE(folderState(other.path()), otherBefore);
@@ -1199,7 +1199,7 @@ private slots:
         // The run's own folder was emptied where it was put; the link is not
         // the run's and stays.
         QCOMPARE(allEntries(aside), QStringList());
-        QVERIFY(QFileInfo(workDir).isSymLink());
+        QVERIFY(QFileInfo(runFolder).isSymLink());
     }
 
     // The run folder removed during the run (a cleaner of the temporary
@@ -1230,7 +1230,7 @@ private slots:
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
             if (count != 1)
                 return;
-            QVERIFY(QDir(run.WorkingDirectory()).removeRecursively());
+            QVERIFY(QDir(run.RunFolderPath()).removeRecursively());
             writeFile(m_log->filePath("go"), "");
         });
         QVERIFY(run.Start(path));
@@ -1271,7 +1271,7 @@ private slots:
         }
         const QStringList outsideBefore = folderState(outside.path());
         QStringList checked;
-        RunDirectory::RemoveLeftovers(temp.path(), [&](const QString& folder) {
+        RunFolder::RemoveLeftovers(temp.path(), [&](const QString& folder) {
             checked << folder;
             QVERIFY(::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
                                 QFile::encodeName(swap).constData(), RENAME_EXCHANGE) == 0);
@@ -1445,7 +1445,7 @@ private slots:
             QSKIP(qPrintable("No tmpfs can be mounted here: " + small.problem()));
         QString kept;
         {
-            RunDirectory dir;
+            RunFolder dir;
             QString error;
             QVERIFY2(dir.Make(error), qPrintable(error));
             writeFile(QDir(dir.Path()).filePath("run.klp"), " 1 1\n");
@@ -1454,7 +1454,7 @@ private slots:
             kept = dir.Keep();
         }
         QVERIFY2(kept.startsWith(small.path() + "/keldor-kept-"), qPrintable(kept));
-        RunDirectory::RemoveLeftovers(small.path());
+        RunFolder::RemoveLeftovers(small.path());
         QCOMPARE(readAll(QDir(kept).filePath("run.klp")), QByteArray(" 1 1\n"));
     }
 
@@ -1463,21 +1463,21 @@ private slots:
     void aRunFolderRemovedBeforeItIsLockedIsMadeAgain()
     {
         const OwnTemporaryFolder temp;
-        RunDirectory dir;
+        RunFolder dir;
         QString error;
         QStringList made;
         QVERIFY2(dir.Make(error,
                           [&](const QString& path) {
                               made << path;
                               if (made.size() == 1)
-                                  RunDirectory::RemoveLeftovers(temp.path());
+                                  RunFolder::RemoveLeftovers(temp.path());
                           }),
                  qPrintable(error));
         QCOMPARE(made.size(), 2);
         QCOMPARE(dir.Path(), made[1]);
         QVERIFY(!QFileInfo::exists(made[0]));
         // Locked now: no removal takes it.
-        RunDirectory::RemoveLeftovers(temp.path());
+        RunFolder::RemoveLeftovers(temp.path());
         QVERIFY(QFileInfo(dir.Path()).isDir());
     }
 
@@ -1581,7 +1581,7 @@ private slots:
     }
 
     // A line of the program that says it could not write a file of its own
-    // in its working directory is a failure of that folder whatever the
+    // in its run folder is a failure of that folder whatever the
     // reason; the same line naming a file elsewhere is the project's failure.
     void aFileTheRunCannotWriteInItsFolderKeepsTheEarlierResults_data()
     {
@@ -1627,13 +1627,13 @@ private slots:
         qputenv("KELDOR_FAKE_LINE", line);
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(run.Start(path));
-        const QString workDir = run.WorkingDirectory();
+        const QString runFolder = run.RunFolderPath();
         QVERIFY(!WaitForRunEnd(run));
         QCOMPARE(int(run.Outcome()), outcome);
         QVERIFY2(run.Reason().startsWith(RunFailedMessage() + "\rProject file: " + path + "\r" + detail),
                  qPrintable(run.Reason()));
         QVERIFY(run.Message().endsWith(QString::fromLocal8Bit(line.trimmed()).replace("{report}", "./run.klo")));
-        QVERIFY(!QDir(workDir).exists());
+        QVERIFY(!QDir(runFolder).exists());
         if (outcome == int(AnalysisRun::RunOutcome::RunFolderFailed)) {
             QCOMPARE(folderState(m_dir->path()), before);
         } else {

@@ -8,7 +8,7 @@
 // pause (after its first frequency line it waits, at most 30 s, for a file
 // "go" in the folder KELDOR_FAKE_LOG, then goes on as KELDOR_FAKE_THEN says,
 // by default ok).
-// With KELDOR_FAKE_LOG set it copies names.dat and its working directory there.
+// With KELDOR_FAKE_LOG set it copies names.dat and its current directory's path there.
 
 #include "FileListLayout.h"
 #include "ProgressLine.h"

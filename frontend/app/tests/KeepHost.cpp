@@ -3,7 +3,7 @@
 // folder's path, or an empty line when it was not kept. A test preloads a
 // library into it that makes the file system refuse what some refuse.
 
-#include "RunDirectory.h"
+#include "RunFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    RunDirectory dir;
+    RunFolder dir;
     QString error;
     if (!dir.Make(error)) {
         std::fprintf(stderr, "KeepHost: %s\n", error.toLocal8Bit().constData());

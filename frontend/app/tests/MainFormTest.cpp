@@ -5,7 +5,7 @@
 #include "AnalysisRun.h"
 #include "HelpWindow.h"
 #include "InputLimits.h"
-#include "RunFolder.h"
+#include "RunFiles.h"
 #include "RunWait.h"
 #include "Table.h"
 #include "TextFileWindow.h"

@@ -1,7 +1,7 @@
 // Runs the analysis program given as its first argument on the project given
-// as its second, as the front end does, and prints the run's working
-// directory once the program has reported its first frequency: a test kills
-// it then, in the middle of the run. Ends with status 3 if the run ends first,
+// as its second, as the front end does, and prints the path of the run
+// folder once the program has reported its first frequency: a test kills it
+// then, in the middle of the run. Ends with status 3 if the run ends first,
 // and with status 4 when nobody has killed it within kBoundMs (its test is
 // gone): the run is cancelled then, so that nothing is left running.
 // With a third argument N it kills itself (SIGKILL) at the N-th change of a
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     QObject::connect(&run, &AnalysisRun::frequencyDone, &run, [&run](int count) {
         if (count != 1)
             return;
-        std::printf("%s\n", run.WorkingDirectory().toLocal8Bit().constData());
+        std::printf("%s\n", run.RunFolderPath().toLocal8Bit().constData());
         std::fflush(stdout);
     });
     bool overdue = false;

@@ -14,49 +14,44 @@
 // Every operation that can fail returns why (the system's text, or what is
 // wrong with the entry), empty when it did what it says.
 
+#include "HeldDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 
-class ResultFolder {
+class ProjectFolder {
 public:
     // A copy of a result under a hidden name beside the project; removed
     // unless it was put in place.
     class StagedCopy {
     public:
         StagedCopy() = default;
-        StagedCopy(StagedCopy&& other) noexcept;
+        StagedCopy(StagedCopy&& other) noexcept = default;
         StagedCopy& operator=(StagedCopy&& other) noexcept;
         ~StagedCopy();
-        bool IsValid() const { return m_fd >= 0; }
+        bool IsValid() const { return m_fd.isOpen(); }
 
     private:
-        friend class ResultFolder;
+        friend class ProjectFolder;
         void release();
-        int m_folder = -1;
-        int m_fd = -1;
+        int m_folder = -1; // the project's folder, held by its ProjectFolder
+        kd::HeldDescriptor m_fd;
         QByteArray m_name;
     };
 
     // Held while one run puts its results in place, so that two front ends
     // running the same project put their sets in place one after the other.
     class PlacingLock {
-    public:
-        PlacingLock() = default;
-        PlacingLock(const PlacingLock&) = delete;
-        PlacingLock& operator=(const PlacingLock&) = delete;
-        ~PlacingLock();
-
     private:
-        friend class ResultFolder;
-        int m_fd = -1;
+        friend class ProjectFolder;
+        kd::HeldDescriptor m_fd;
     };
 
-    ResultFolder() = default;
-    ResultFolder(const ResultFolder&) = delete;
-    ResultFolder& operator=(const ResultFolder&) = delete;
-    ~ResultFolder();
+    ProjectFolder() = default;
+    ProjectFolder(const ProjectFolder&) = delete;
+    ProjectFolder& operator=(const ProjectFolder&) = delete;
 
     QString Open(const QString& path);
     void Close();
@@ -103,6 +98,6 @@ public:
     void RemoveLeftovers() const;
 
 private:
-    int m_fd = -1;
+    kd::HeldDescriptor m_fd;
     QString m_path;
 };

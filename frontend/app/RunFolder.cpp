@@ -1,8 +1,9 @@
-#include "RunDirectory.h"
+#include "RunFolder.h"
 
 #include "EntryIdentity.h"
 #include "FileLock.h"
 #include "FolderContents.h"
+#include "Leftovers.h"
 #include "RandomName.h"
 #include "SystemError.h"
 
@@ -15,9 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +35,10 @@ QByteArray newName(std::string_view prefix)
 // as held.
 bool programMayHoldLock(int fd)
 {
-    const int lock = ::openat(fd, kd::kRunLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (lock < 0)
+    const kd::HeldDescriptor lock(::openat(fd, kd::kRunLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!lock.isOpen())
         return errno != ENOENT;
-    const bool free = ::flock(lock, LOCK_SH | LOCK_NB) == 0;
-    ::close(lock);
-    return !free;
+    return LockShared(lock.get(), false) != LockState::Taken;
 }
 
 // Removes the entry `name` of `parent` when it is an empty folder and still
@@ -54,21 +51,16 @@ void removeFolderName(int parent, const char* name, int fd)
 
 } // namespace
 
-RunDirectory::~RunDirectory()
+RunFolder::~RunFolder()
 {
     // Emptied and removed while still locked, then let go.
-    if (m_fd >= 0) {
-        if (!m_kept) {
-            RemoveContents(m_fd);
-            removeFolderName(m_parent, m_name.constData(), m_fd);
-        }
-        ::close(m_fd);
+    if (m_fd.isOpen() && !m_kept) {
+        RemoveContents(m_fd.get());
+        removeFolderName(m_parent.get(), m_name.constData(), m_fd.get());
     }
-    if (m_parent >= 0)
-        ::close(m_parent);
 }
 
-QString RunDirectory::TemporaryFolder()
+QString RunFolder::TemporaryFolder()
 {
     // Qt gives no temporary folder for a TMPDIR that does not resolve: the
     // run folder is then tried there, and the message names it.
@@ -76,17 +68,18 @@ QString RunDirectory::TemporaryFolder()
     return temp.isEmpty() ? QDir::cleanPath(qEnvironmentVariable("TMPDIR")) : temp;
 }
 
-bool RunDirectory::Make(QString& error, const std::function<void(const QString&)>& made)
+bool RunFolder::Make(QString& error, const std::function<void(const QString&)>& made)
 {
     const QString temp = TemporaryFolder();
-    m_parent = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_parent < 0) {
+    m_parent = kd::HeldDescriptor(::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_parent.isOpen()) {
         error = SystemError(errno);
         return false;
     }
+    const int parent = m_parent.get();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = newName(kRunPrefix);
-        if (::mkdirat(m_parent, name.constData(), 0700) != 0) {
+        if (::mkdirat(parent, name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
             error = SystemError(errno);
@@ -97,27 +90,24 @@ bool RunDirectory::Make(QString& error, const std::function<void(const QString&)
             made(path);
         // Another run's leftover-removal may take the new folder, empty and
         // not yet locked, and remove it: a new one is made then.
-        const int fd = ::openat(m_parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT)
+        kd::HeldDescriptor fd(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.isOpen() && errno == ENOENT)
             continue;
-        if (fd < 0) {
+        if (!fd.isOpen()) {
             error = SystemError(errno);
             return false;
         }
-        const int lockError = LockExclusive(fd, true) == LockState::Taken ? 0 : errno;
+        const int lockError = LockExclusive(fd.get(), true) == LockState::Taken ? 0 : errno;
         if (lockError != 0) {
-            removeFolderName(m_parent, name.constData(), fd);
-            ::close(fd);
+            removeFolderName(parent, name.constData(), fd.get());
             error = IsNoLocksError(lockError)
                         ? QStringLiteral("its file system gives no file locks (%1)").arg(SystemError(lockError))
                         : SystemError(lockError);
             return false;
         }
-        if (!IsStillNamed(m_parent, name.constData(), fd)) {
-            ::close(fd);
+        if (!IsStillNamed(parent, name.constData(), fd.get()))
             continue;
-        }
-        m_fd = fd;
+        m_fd = std::move(fd);
         m_name = name;
         m_path = path;
         return true;
@@ -126,79 +116,57 @@ bool RunDirectory::Make(QString& error, const std::function<void(const QString&)
     return false;
 }
 
-bool RunDirectory::WasRemoved() const
+bool RunFolder::WasRemoved() const
 {
     struct stat st {};
-    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+    return m_fd.isOpen() && ::fstat(m_fd.get(), &st) == 0 && st.st_nlink == 0;
 }
 
-QString RunDirectory::Keep()
+QString RunFolder::Keep()
 {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return QString();
     // What the program wrote stays, whether or not the folder gets a new name.
     m_kept = true;
+    const int parent = m_parent.get();
     // Only the run's own folder is renamed, not what took its name.
-    if (!IsStillNamed(m_parent, m_name.constData(), m_fd))
+    if (!IsStillNamed(parent, m_name.constData(), m_fd.get()))
         return QString();
-    const QString parent = QFileInfo(m_path).path();
+    const QString parentPath = QFileInfo(m_path).path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray kept = newName(kKeptPrefix);
         // A rename to a new name needs no room, where making a folder may not
         // find any: the folder is kept whatever else has run out.
-        if (::renameat2(m_parent, m_name.constData(), m_parent, kept.constData(), RENAME_NOREPLACE) == 0)
-            return QDir(parent).filePath(QFile::decodeName(kept));
+        if (::renameat2(parent, m_name.constData(), parent, kept.constData(), RENAME_NOREPLACE) == 0)
+            return QDir(parentPath).filePath(QFile::decodeName(kept));
         if (errno == EEXIST)
             continue;
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
             return QString();
         // A file system that refuses the flag: the new name is made first as
         // an empty folder of this run's, which a rename may replace.
-        if (::mkdirat(m_parent, kept.constData(), 0700) != 0) {
+        if (::mkdirat(parent, kept.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
             return QString();
         }
-        if (::renameat(m_parent, m_name.constData(), m_parent, kept.constData()) == 0)
-            return QDir(parent).filePath(QFile::decodeName(kept));
-        ::unlinkat(m_parent, kept.constData(), AT_REMOVEDIR);
+        if (::renameat(parent, m_name.constData(), parent, kept.constData()) == 0)
+            return QDir(parentPath).filePath(QFile::decodeName(kept));
+        ::unlinkat(parent, kept.constData(), AT_REMOVEDIR);
         return QString();
     }
     return QString();
 }
 
-void RunDirectory::RemoveLeftovers(const QString& temp, const std::function<void(const QString&)>& checked)
+void RunFolder::RemoveLeftovers(const QString& temp, const std::function<void(const QString&)>& checked)
 {
-    const int parent = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
+    const kd::HeldDescriptor parent(::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isOpen())
         return;
-    const int listed = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        ::close(parent);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!IsRandomName(entry->d_name, kRunPrefix))
-            continue;
-        const int fd = ::openat(parent, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && LockExclusive(fd, false) == LockState::Taken
-            && !programMayHoldLock(fd) && IsStillNamed(parent, entry->d_name, fd)) {
-            if (checked)
-                checked(QDir(temp).filePath(QFile::decodeName(entry->d_name)));
-            // What the name holds by now may be anything: the contents go
-            // through the handle that was checked, and the name is removed
-            // only as an empty folder.
-            if (RemoveContents(fd) == 0)
-                ::unlinkat(parent, entry->d_name, AT_REMOVEDIR);
-        }
-        ::close(fd);
-    }
-    ::closedir(dir);
-    ::close(parent);
+    const LeftoverForm runFolders{[](const char* name) { return IsRandomName(name, kRunPrefix); }, true,
+                                  programMayHoldLock};
+    ::RemoveLeftovers(parent.get(), runFolders, [&](const char* name) {
+        if (checked)
+            checked(QDir(temp).filePath(QFile::decodeName(name)));
+    });
 }

@@ -1,4 +1,4 @@
-#include "RunFolder.h"
+#include "RunFiles.h"
 
 #include "ProjectText.h"
 #include "TempDir.h"

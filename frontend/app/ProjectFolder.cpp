@@ -1,7 +1,8 @@
-#include "ResultFolder.h"
+#include "ProjectFolder.h"
 
 #include "EntryIdentity.h"
 #include "FileLock.h"
+#include "Leftovers.h"
 #include "RandomName.h"
 #include "SystemError.h"
 
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -76,101 +76,80 @@ int copyWhole(int in, int out)
 
 } // namespace
 
-ResultFolder::StagedCopy::StagedCopy(StagedCopy&& other) noexcept
-    : m_folder(other.m_folder), m_fd(other.m_fd), m_name(std::move(other.m_name))
-{
-    other.m_fd = -1;
-}
-
-ResultFolder::StagedCopy& ResultFolder::StagedCopy::operator=(StagedCopy&& other) noexcept
+ProjectFolder::StagedCopy& ProjectFolder::StagedCopy::operator=(StagedCopy&& other) noexcept
 {
     if (this != &other) {
         release();
         m_folder = other.m_folder;
-        m_fd = other.m_fd;
+        m_fd = std::move(other.m_fd);
         m_name = std::move(other.m_name);
-        other.m_fd = -1;
     }
     return *this;
 }
 
-ResultFolder::StagedCopy::~StagedCopy()
+ProjectFolder::StagedCopy::~StagedCopy()
 {
     release();
 }
 
-void ResultFolder::StagedCopy::release()
+void ProjectFolder::StagedCopy::release()
 {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return;
     // Removed while still locked, and only while its name still holds it: no
     // other run takes it for a leftover, and a file of the same name made
     // meanwhile stays.
-    if (IsStillNamed(m_folder, m_name.constData(), m_fd))
+    if (IsStillNamed(m_folder, m_name.constData(), m_fd.get()))
         ::unlinkat(m_folder, m_name.constData(), 0);
-    ::close(m_fd);
-    m_fd = -1;
+    m_fd.close();
 }
 
-ResultFolder::PlacingLock::~PlacingLock()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-ResultFolder::~ResultFolder()
-{
-    Close();
-}
-
-QString ResultFolder::Open(const QString& path)
+QString ProjectFolder::Open(const QString& path)
 {
     Close();
     // A handle that only names the folder: it may be one its user may
     // write in but not list.
-    m_fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
+    m_fd = kd::HeldDescriptor(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!m_fd.isOpen())
         return SystemError(errno);
     m_path = path;
     return QString();
 }
 
-void ResultFolder::Close()
+void ProjectFolder::Close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.close();
     m_path.clear();
 }
 
-bool ResultFolder::WasRemoved() const
+bool ProjectFolder::WasRemoved() const
 {
     struct stat st {};
-    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+    return m_fd.isOpen() && ::fstat(m_fd.get(), &st) == 0 && st.st_nlink == 0;
 }
 
-QString ResultFolder::CurrentPath() const
+QString ProjectFolder::CurrentPath() const
 {
     // A removed folder's link names where it was, with " (deleted)" after it.
-    if (m_fd < 0 || WasRemoved())
+    if (!m_fd.isOpen() || WasRemoved())
         return QString();
-    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_fd));
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_fd.get()));
     return target.startsWith(u'/') ? target : QString();
 }
 
-bool ResultFolder::IsAtPath() const
+bool ProjectFolder::IsAtPath() const
 {
     struct stat held {};
     struct stat named {};
-    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(m_path).constData(), &named) == 0
-           && SameFile(held, named);
+    return m_fd.isOpen() && ::fstat(m_fd.get(), &held) == 0
+           && ::stat(QFile::encodeName(m_path).constData(), &named) == 0 && SameFile(held, named);
 }
 
-QString ResultFolder::ResultProblem(const QString& name, const QString& projectPath) const
+QString ProjectFolder::ResultProblem(const QString& name, const QString& projectPath) const
 {
     const QByteArray entry = QFile::encodeName(name);
     struct stat st {};
-    if (::fstatat(m_fd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(m_fd.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return QString(); // not there: it will be created
     if (S_ISLNK(st.st_mode))
         return QStringLiteral("is a symbolic link");
@@ -182,19 +161,18 @@ QString ResultFolder::ResultProblem(const QString& name, const QString& projectP
     // Neither a rename over it nor its removal would succeed, the superuser's
     // neither. A file this user may not read cannot be asked: the rename
     // tells then.
-    if (const int fd = ::openat(m_fd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
-        const QString marked = attributeProblem(fd);
-        ::close(fd);
-        if (!marked.isEmpty())
+    if (const kd::HeldDescriptor fd(
+            ::openat(m_fd.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        fd.isOpen())
+        if (const QString marked = attributeProblem(fd.get()); !marked.isEmpty())
             return QStringLiteral("is ") + marked;
-    }
     // A file its user made read-only is kept so; the run would replace it.
     // No write bit at all counts for every user, the superuser too.
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("is read-only");
     // A system that cannot answer the question (EPERM from a filter, say)
     // refuses nothing.
-    if (::faccessat(m_fd, entry.constData(), W_OK, AT_EACCESS) != 0) {
+    if (::faccessat(m_fd.get(), entry.constData(), W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES)
             return QStringLiteral("may not be written by this user");
         if (errno == EROFS)
@@ -204,28 +182,25 @@ QString ResultFolder::ResultProblem(const QString& name, const QString& projectP
     // the folder's and the superuser may replace it.
     struct stat folder {};
     const uid_t user = ::geteuid();
-    if (::fstat(m_fd, &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user
+    if (::fstat(m_fd.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user
         && folder.st_uid != user)
         return QStringLiteral("belongs to another user in a shared folder");
     return QString();
 }
 
-QString ResultFolder::WriteProblem() const
+QString ProjectFolder::WriteProblem() const
 {
     // A folder marked append-only takes new files but lets none be renamed
     // over or removed: a probe would stay in it.
-    if (const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-        const QString marked = attributeProblem(fd);
-        ::close(fd);
-        if (!marked.isEmpty())
+    if (const kd::HeldDescriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); fd.isOpen())
+        if (const QString marked = attributeProblem(fd.get()); !marked.isEmpty())
             return QStringLiteral("it is ") + marked;
-    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = stagedName(kd::kReportExtension);
-        const int fd = ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlinkat(m_fd, name.constData(), 0);
+        kd::HeldDescriptor probe(::openat(m_fd.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (probe.isOpen()) {
+            probe.close();
+            ::unlinkat(m_fd.get(), name.constData(), 0);
             return QString();
         }
         if (errno != EEXIST)
@@ -234,131 +209,100 @@ QString ResultFolder::WriteProblem() const
     return SystemError(EEXIST);
 }
 
-QString ResultFolder::Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const
+QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const
 {
     copy = StagedCopy();
-    const int in = ::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
+    const kd::HeldDescriptor in(::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.isOpen())
         return SystemError(errno);
     const QByteArray extension = QFile::encodeName(u'.' + QFileInfo(name).suffix());
     const auto fail = [&](int error) {
-        ::close(in);
         copy = StagedCopy(); // removes what was made
         return SystemError(error);
     };
-    copy.m_folder = m_fd;
-    for (int attempt = 0; copy.m_fd < 0 && attempt < 100; ++attempt) {
+    copy.m_folder = m_fd.get();
+    for (int attempt = 0; !copy.m_fd.isOpen() && attempt < 100; ++attempt) {
         const QByteArray staged = stagedName(extension);
-        const int fd = ::openat(m_fd, staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
+        kd::HeldDescriptor fd(::openat(m_fd.get(), staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.isOpen() && errno == EEXIST)
             continue;
-        if (fd < 0)
+        if (!fd.isOpen())
             return fail(errno);
         // Locked before anything is written. Without locks it is used all
         // the same: no removal of leftovers takes a file it cannot lock.
-        const LockState lock = LockExclusive(fd, true);
+        const LockState lock = LockExclusive(fd.get(), true);
         const int lockError = errno;
         // A leftover-removal of another run that took it between its making
         // and its locking removed it: a new one is made.
-        if (!IsStillNamed(m_fd, staged.constData(), fd)) {
-            ::close(fd);
+        if (!IsStillNamed(m_fd.get(), staged.constData(), fd.get()))
             continue;
-        }
-        copy.m_fd = fd;
+        copy.m_fd = std::move(fd);
         copy.m_name = staged;
         if (lock != LockState::Taken && lock != LockState::Unsupported)
             return fail(lockError);
     }
-    if (copy.m_fd < 0)
+    if (!copy.m_fd.isOpen())
         return fail(EEXIST);
     struct stat old {};
-    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(copy.m_fd, old.st_mode & 0777);
-    int failed = copyWhole(in, copy.m_fd);
+    if (::fstatat(m_fd.get(), QFile::encodeName(name).constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(old.st_mode))
+        ::fchmod(copy.m_fd.get(), old.st_mode & 0777);
+    int failed = copyWhole(in.get(), copy.m_fd.get());
     // Whole on disk before its name can stand for the result.
-    if (failed == 0 && ::fsync(copy.m_fd) != 0)
+    if (failed == 0 && ::fsync(copy.m_fd.get()) != 0)
         failed = errno;
-    if (failed != 0)
-        return fail(failed);
-    ::close(in);
-    return QString();
+    return failed != 0 ? fail(failed) : QString();
 }
 
-QString ResultFolder::Replace(StagedCopy& copy, const QString& name) const
+QString ProjectFolder::Replace(StagedCopy& copy, const QString& name) const
 {
     const QByteArray result = QFile::encodeName(name);
-    if (::renameat(m_fd, copy.m_name.constData(), m_fd, result.constData()) != 0)
+    if (::renameat(m_fd.get(), copy.m_name.constData(), m_fd.get(), result.constData()) != 0)
         return SystemError(errno);
     // The hidden name may have been given to another entry (a link, say)
     // after the copy was made: only the copy itself stands for the result.
     // What the rename put there goes; a link goes itself, never its target.
-    if (!IsStillNamed(m_fd, result.constData(), copy.m_fd)) {
-        ::unlinkat(m_fd, result.constData(), 0);
+    if (!IsStillNamed(m_fd.get(), result.constData(), copy.m_fd.get())) {
+        ::unlinkat(m_fd.get(), result.constData(), 0);
         return QStringLiteral("another file took the place of its copy before it was put in place");
     }
-    ::close(copy.m_fd);
-    copy.m_fd = -1;
+    copy.m_fd.close();
     return QString();
 }
 
-bool ResultFolder::Holds(const QString& name) const
+bool ProjectFolder::Holds(const QString& name) const
 {
     struct stat st {};
-    return ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fstatat(m_fd.get(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-QString ResultFolder::Remove(const QString& name, bool& removed) const
+QString ProjectFolder::Remove(const QString& name, bool& removed) const
 {
-    removed = ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) == 0;
+    removed = ::unlinkat(m_fd.get(), QFile::encodeName(name).constData(), 0) == 0;
     return removed || errno == ENOENT ? QString() : SystemError(errno);
 }
 
-QString ResultFolder::LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const
+QString ProjectFolder::LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const
 {
     // The held handle only names the folder; a lock needs one opened for reading.
-    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    kd::HeldDescriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
         return QString(); // a folder this user may not list: nothing to hold
-    switch (LockExclusiveWithin(fd, bound)) {
+    switch (LockExclusiveWithin(fd.get(), bound)) {
     case LockState::Taken:
-        lock.m_fd = fd;
+        lock.m_fd = std::move(fd);
         return QString();
     case LockState::Unsupported:
-        ::close(fd);
         return QString();
     case LockState::Busy:
-        ::close(fd);
         return QStringLiteral("another program has held a lock on it for %1 s").arg(bound.count() / 1000.0);
     case LockState::Failed:
         break;
     }
-    const int error = errno;
-    ::close(fd);
-    return SystemError(error);
+    return SystemError(errno);
 }
 
-void ResultFolder::RemoveLeftovers() const
+void ProjectFolder::RemoveLeftovers() const
 {
-    const int listed = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0)
-        return;
-    DIR* dir = ::fdopendir(listed);
-    if (!dir) {
-        ::close(listed);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isStagedName(entry->d_name))
-            continue;
-        const int fd = ::openat(m_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        // A copy whose run goes on is locked; one of another user is theirs.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-            && LockExclusive(fd, false) == LockState::Taken && IsStillNamed(m_fd, entry->d_name, fd))
-            ::unlinkat(m_fd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    ::RemoveLeftovers(m_fd.get(), LeftoverForm{isStagedName, false, {}});
 }

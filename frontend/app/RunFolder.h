@@ -8,19 +8,21 @@
 // it while it goes on (not passed on to the analysis program), so that a later
 // run can tell the folders of runs that no longer go on and remove them.
 
+#include "HeldDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
-class RunDirectory {
+class RunFolder {
 public:
-    RunDirectory() = default;
-    RunDirectory(const RunDirectory&) = delete;
-    RunDirectory& operator=(const RunDirectory&) = delete;
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
     // Removes what the folder holds through its handle, then the folder by
     // its name while that still names it; a kept folder stays.
-    ~RunDirectory();
+    ~RunFolder();
 
     // Where run folders are made: QDir::tempPath(), or TMPDIR as given when
     // Qt finds no folder there (never the current directory).
@@ -34,7 +36,7 @@ public:
     // The path the folder was made at.
     QString Path() const { return m_path; }
     // The open folder, for *at calls.
-    int Handle() const { return m_fd; }
+    int Handle() const { return m_fd.get(); }
     // True when the folder the run made was removed (it has no name left).
     bool WasRemoved() const;
     // Keeps the folder and what it holds under a new name that no run
@@ -53,8 +55,8 @@ public:
     static void RemoveLeftovers(const QString& temp, const std::function<void(const QString&)>& checked = {});
 
 private:
-    int m_parent = -1; // the temporary folder
-    int m_fd = -1;     // the run's folder, locked
+    kd::HeldDescriptor m_parent; // the temporary folder
+    kd::HeldDescriptor m_fd;     // the run's folder, locked
     QByteArray m_name;
     QString m_path;
     bool m_kept = false;
