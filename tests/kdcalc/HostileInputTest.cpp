@@ -258,8 +258,9 @@ TEST(HostileInput, OverlongLinesAreRefusedWithTheRecord)
 TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
 {
     // The refusal quotes the value whole, each control character as \xNN: a
-    // NUL does not cut it short, an escape sequence or a carriage return does
-    // not reach the console (or the front end's failure box) raw.
+    // NUL does not cut it short, an escape sequence, a carriage return or a
+    // C1 control does not reach the console (or the front end's failure box)
+    // raw; a letter beyond ASCII is shown as it is.
     const std::string good = ProjectText{}.text();
     const auto withValue = [&good](const std::string& from, const std::string& to) {
         std::string s = good;
@@ -283,6 +284,16 @@ TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
          "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x0D6\" IS NOT A FINITE NUMBER"},
         {"DEL and a letter beyond ASCII", withValue("\r\n2 \r\n", "\r\n\x7f\xc3\xa9 \r\n"),
          "2 (UNITS) OF FILE {p}: UNITS = \"\\x7F\xc3\xa9\" IS NOT AN INTEGER"},
+        // A C1 control would be a terminal's CSI, NEL...: shown in either form.
+        {"C1 control in UTF-8", withValue("\r\n5\r\n2\r\n", "\r\n1\xc2\x9b" "2\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"1\\xC2\\x9B2\" IS NOT A FINITE NUMBER"},
+        {"C1 control as a single byte", withValue("\r\n5\r\n2\r\n", "\r\n1\x9b" "2\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"1\\x9B2\" IS NOT A FINITE NUMBER"},
+        {"C1 control at the end of the line", withValue("\r\n5\r\n2\r\n", "\r\n5\xc2\x85\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\xC2\\x85\" IS NOT A FINITE NUMBER"},
+        // The second byte of \xc4\x9b lies in the C1 range too.
+        {"letters pass whole", withValue("\r\n2 \r\n", "\r\n\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97 \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97\" IS NOT AN INTEGER"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
