@@ -53,6 +53,17 @@ void FreeFormatReader::close()
     m_file = nullptr;
 }
 
+int FreeFormatReader::rewind()
+{
+    if (!m_file)
+        return EBADF;
+    if (std::fseek(m_file, 0, SEEK_SET) != 0)
+        return errno;
+    std::clearerr(m_file);
+    m_lineNumber = 0;
+    return 0;
+}
+
 bool FreeFormatReader::nextLine(std::string& line, const std::string& recordName)
 {
     line.clear();

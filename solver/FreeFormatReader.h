@@ -37,6 +37,9 @@ public:
     const std::string& openProblem() const { return m_openProblem; }
     void close();
     bool isOpen() const { return m_file != nullptr; }
+    // Goes back to the start of the file it holds, to read it again as it is
+    // now (whatever its name holds by now). Returns 0, or the system's error.
+    int rewind();
     const std::string& path() const { return m_path; }
 
     // Next line without its line end; false at the end of the file. A line
