@@ -1,7 +1,8 @@
 #pragma once
 
 // An open file descriptor that is closed when its holder goes: what a run
-// holds open so that the file's identity cannot be given to another file.
+// holds open so that the file's identity cannot be given to another file, or
+// a descriptor on its way to the stream that will own it.
 
 #include <utility>
 
@@ -29,6 +30,9 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Hands the descriptor to an owner that closes it (a stream opened on
+    // it); nothing is held afterwards.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     void close()

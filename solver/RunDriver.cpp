@@ -252,6 +252,8 @@ int runInFolder()
 
         VERTICAL_ROCKING(storage, ch, input, project, resources);
         closeAll(ch, false);
+        // Complete only with every output still the file under its name.
+        checkOutputsOfThisRun();
         return 0;
     } catch (const NonFiniteValue&) {
         consoleLine(looping ? " A RESULT AT FREQUENCY " + fmtF(frequency, 10, 3) +
