@@ -394,9 +394,11 @@ TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
     // The same file rewritten with other data is a project that changed. A
     // file that went lends no number to an output the run creates later (the
     // file system does not always give the number again: several rounds).
-    const std::string original = slowProjectText(8);
-    // Other data: one frequency less.
-    const std::string other = slowProjectText(7);
+    // Few frequencies: the sanitizer build runs this test too, and kdcalc is
+    // held at the first progress line while the change is made.
+    const std::string original = slowProjectText(2);
+    // Other data: one frequency more.
+    const std::string other = slowProjectText(3);
     const auto savedAnew = [](const std::string& project, const std::string& text) {
         writeFile(project + ".new", text);
         std::filesystem::rename(project + ".new", project);
@@ -429,7 +431,6 @@ TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
         const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
         std::filesystem::create_directory(folder);
         std::filesystem::create_directory(run);
-        // Few frequencies: the sanitizer build runs this test too.
         writeFile(project, original);
         writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
         return std::make_tuple(folder, run, project);

@@ -92,7 +92,7 @@ TEST(RunFilesReplaced, FailTheRunAsAFaultOfItsFolder)
         const std::string project = folder + "/p.kld", other = outside + "/other.txt";
         for (const auto& d : {folder, run, outside})
             fs::create_directory(d);
-        writeFile(project, slowProjectText(3));
+        writeFile(project, slowProjectText(2));
         writeFile(other, otherText);
         writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(".", project)));
 
