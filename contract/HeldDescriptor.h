@@ -1,7 +1,8 @@
 #pragma once
 
 // An open file descriptor that is closed when its holder goes: what a run
-// holds open so that the file's identity cannot be given to another file.
+// holds open so that the file's identity cannot be given to another file, or
+// a descriptor on its way to the stream that will own it.
 
 #include <cerrno>
 #include <utility>
@@ -30,6 +31,9 @@ public:
 
     int get() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
+    // Hands the descriptor to an owner that closes it (a stream opened on
+    // it, a listing); nothing is held afterwards.
+    int release() { return std::exchange(m_fd, -1); }
 
     // Closes what is held: 0, or the errno of a close that failed (the last
     // write of a file may fail only there). Nothing is held afterwards.
@@ -38,9 +42,6 @@ public:
         const int fd = std::exchange(m_fd, -1);
         return fd >= 0 && ::close(fd) != 0 ? errno : 0;
     }
-
-    // Hands the descriptor on; nothing is held afterwards.
-    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;

@@ -1,6 +1,7 @@
 #include "FreeFormatReader.h"
 
 #include "FileFailureLine.h"
+#include "HeldDescriptor.h"
 #include "RecordError.h"
 #include "RecordFile.h"
 
@@ -23,25 +24,35 @@ FreeFormatReader::~FreeFormatReader()
 
 void FreeFormatReader::open(const std::string& path)
 {
-    close();
-    m_openProblem.clear();
     // Only a regular file is read: a device or a FIFO could be read without
     // end or block for ever. O_NONBLOCK lets the open of a FIFO return at once.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    HeldDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int error = errno;
+    if (!file.isOpen()) {
+        close();
+        m_openProblem = std::strerror(error);
+        throw RecordError(cannotOpenForReadingText(path, m_openProblem));
+    }
+    open(std::move(file), path);
+}
+
+void FreeFormatReader::open(HeldDescriptor file, const std::string& path)
+{
+    close();
+    m_openProblem.clear();
     struct stat st {};
-    if (fd < 0)
-        m_openProblem = std::strerror(errno);
-    else if (::fstat(fd, &st) != 0)
+    if (::fstat(file.get(), &st) != 0)
         m_openProblem = std::strerror(errno);
     else if (!S_ISREG(st.st_mode))
         m_openProblem = "IT IS NOT A REGULAR FILE";
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(m_file = ::fdopen(fd, "r")))
+    else if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0)
         m_openProblem = std::strerror(errno);
-    if (!m_openProblem.empty()) {
-        if (fd >= 0)
-            ::close(fd);
+    else if ((m_file = ::fdopen(file.get(), "r")))
+        file.release();  // the stream closes it now
+    else
+        m_openProblem = std::strerror(errno);
+    if (!m_openProblem.empty())
         throw RecordError(cannotOpenForReadingText(path, m_openProblem));
-    }
     m_path = path;
     m_lineNumber = 0;
 }
@@ -51,6 +62,17 @@ void FreeFormatReader::close()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
+}
+
+int FreeFormatReader::rewind()
+{
+    if (!m_file)
+        return EBADF;
+    if (std::fseek(m_file, 0, SEEK_SET) != 0)
+        return errno;
+    std::clearerr(m_file);
+    m_lineNumber = 0;
+    return 0;
 }
 
 bool FreeFormatReader::nextLine(std::string& line, const std::string& recordName)

@@ -21,6 +21,7 @@
 namespace kd {
 
 class FreeRecord;
+class HeldDescriptor;
 
 inline constexpr std::size_t kMaxLineLength = 65536;
 
@@ -34,9 +35,16 @@ public:
     // Throws RecordError when the file cannot be opened or is not a regular
     // file; openProblem() then says why.
     void open(const std::string& path);
+    // Reads the file that `file` holds open (from its current offset), named
+    // `path` in messages; the reader owns the descriptor from here on. Throws
+    // as open(path) does.
+    void open(HeldDescriptor file, const std::string& path);
     const std::string& openProblem() const { return m_openProblem; }
     void close();
     bool isOpen() const { return m_file != nullptr; }
+    // Goes back to the start of the file it holds, to read it again as it is
+    // now (whatever its name holds by now). Returns 0, or the system's error.
+    int rewind();
     const std::string& path() const { return m_path; }
 
     // Next line without its line end; false at the end of the file. A line

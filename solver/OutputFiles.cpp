@@ -53,6 +53,20 @@ const KnownFile* findIdentity(const std::vector<KnownFile>& files, Identity id)
     return nullptr;
 }
 
+// An error of a name that no longer leads to a file, or leads to a link that
+// is not followed.
+bool isGone(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+// Why the name `path`, not followed if it is a symbolic link, does not give
+// the file `id`; empty when it does.
+std::string whyNotUnderItsName(const std::string& path, Identity id)
+{
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0)
+        return isGone(errno) ? kRemovedOrReplaced : std::strerror(errno);
+    return S_ISREG(named.st_mode) && identityOf(named) == id ? std::string() : kRemovedOrReplaced;
+}
+
 } // namespace
 
 void protectInputFile(const std::string& path)
@@ -136,6 +150,39 @@ int openOutputFile(const std::string& path)
         }
     }
     return file.fd;
+}
+
+void checkOutputsOfThisRun()
+{
+    for (const auto& f : openedOutputs()) {
+        struct stat held {};
+        const bool linked = f.held.isOpen() && ::fstat(f.held.get(), &held) == 0 && held.st_nlink > 0;
+        const std::string why = linked ? whyNotUnderItsName(f.path, f.id) : kRemovedOrReplaced;
+        if (!why.empty())
+            throw RecordError(cannotWriteText(f.path, why));
+    }
+}
+
+HeldDescriptor openOutputForReading(const std::string& path)
+{
+    const auto known = std::find_if(openedOutputs().begin(), openedOutputs().end(),
+                                    [&path](const KnownFile& f) { return f.path == path; });
+    if (known == openedOutputs().end())
+        throw RecordError(cannotOpenForReadingText(path, "IT WAS NOT WRITTEN BY THIS RUN"));
+    // Looked at before it is opened: another kind of file under the name (a
+    // FIFO, a device) is not opened at all.
+    if (const std::string why = whyNotUnderItsName(path, known->id); !why.empty())
+        throw RecordError(cannotOpenForReadingText(path, why));
+    // Compared again once open: the name may have changed in between.
+    HeldDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.isOpen() || ::fstat(file.get(), &opened) != 0) {
+        const int error = errno;
+        throw RecordError(cannotOpenForReadingText(path, isGone(error) ? kRemovedOrReplaced : std::strerror(error)));
+    }
+    if (identityOf(opened) != known->id)
+        throw RecordError(cannotOpenForReadingText(path, kRemovedOrReplaced));
+    return file;
 }
 
 int removeRegularFile(const std::string& path)

@@ -5,7 +5,9 @@
 // as a file the run reads (the project file, the file list, the folder's
 // lock file) or as another output under a second name. The run keeps the
 // identity (device and inode) of every output it opened, so that the clean-up
-// of a failed run removes exactly those files and nothing else.
+// of a failed run removes exactly those files and nothing else, and so that
+// an output removed or replaced in its folder during the run fails the run
+// instead of being taken for its result or read back as its scratch file.
 //
 // The run holds each protected input and each output it opened open until it
 // ends: a file that went (saved again by renaming a new file over it, or
@@ -14,6 +16,8 @@
 // together.
 //
 // The record of opened outputs belongs to the process: one process is one run.
+
+#include "HeldDescriptor.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +45,22 @@ std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& output
 // protected input or another output of this run. A file with other names
 // (hard links) is left to them: the name gets a new file.
 int openOutputFile(const std::string& path);
+
+// Why a file of this run is no longer the one it wrote.
+inline constexpr const char* kRemovedOrReplaced = "IT WAS REMOVED OR REPLACED DURING THE RUN";
+
+// A run is complete only when each output it opened is still the file under
+// its name: the file it holds still has a name, and the name, not followed
+// if it is a symbolic link, gives that file. Throws RecordError
+// (cannotWriteText, kRemovedOrReplaced) naming the first output that is not,
+// as the run named it.
+void checkOutputsOfThisRun();
+
+// Opens an output this run wrote, to read it back: never through a symbolic
+// link, and only the very file the run opened under that name. Throws
+// RecordError (cannotOpenForReadingText, kRemovedOrReplaced when another file
+// or none stands under the name) otherwise.
+HeldDescriptor openOutputForReading(const std::string& path);
 
 // Removes `path` when it is a regular file (a link or anything else stays).
 // Returns the error (errno) of a removal that failed, 0 otherwise.

@@ -2,6 +2,7 @@
 
 #include "FortranFormat.h"
 #include "FreeFormatReader.h"
+#include "OutputFiles.h"
 #include "RecordFile.h"
 
 namespace kd {
@@ -16,7 +17,7 @@ void writeHeading(OutputChannel& out, const char* first, const char* second, con
 void copyResultFileToReport(OutputChannel& report, const char* file, const char* blockTitle, int values, int nfreq)
 {
     FreeFormatReader in;
-    in.open(file);
+    in.open(openOutputForReading(file), file);
     report.emptyLine();
     report.emptyLine();
     report.line(blockTitle);

@@ -141,15 +141,17 @@ int runInFolder()
         return 1;
     }
 
-    // Read and check the whole project before any output file is opened.
+    // Read and check the whole project before any output file is opened. The
+    // project stays open for the whole run: the vertical stage reads it again
+    // through this reader, the file the run started with.
     ProjectInput input;
     RunFolderLock lock;
+    FreeFormatReader project;
     {
-        FreeFormatReader reader;
         try {
-            reader.open(list.names[1]);
+            project.open(list.names[1]);
         } catch (const RecordError&) {
-            consoleLine(" CANNOT OPEN THE PROJECT FILE " + list.names[1] + ": " + reader.openProblem());
+            consoleLine(" CANNOT OPEN THE PROJECT FILE " + list.names[1] + ": " + project.openProblem());
             return 1;
         }
 
@@ -174,7 +176,7 @@ int runInFolder()
         }
 
         try {
-            input = readProjectInput(reader);
+            input = readProjectInput(project);
         } catch (const RecordError& e) {
             consoleLine(std::string(" ") + e.what());
             return 1;
@@ -248,8 +250,10 @@ int runInFolder()
         looping = false;
         horizontal.finish();
 
-        VERTICAL_ROCKING(storage, ch, input, resources);
+        VERTICAL_ROCKING(storage, ch, input, project, resources);
         closeAll(ch, false);
+        // Complete only with every output still the file under its name.
+        checkOutputsOfThisRun();
         return 0;
     } catch (const NonFiniteValue&) {
         consoleLine(looping ? " A RESULT AT FREQUENCY " + fmtF(frequency, 10, 3) +

@@ -137,6 +137,16 @@ TEST(FreeFormatReader, ResultLineThatCannotBeReadIsQuotedWithControlCharactersSh
         {"escape in the frequency", "  1.000\x1b      0.10000E+01", "  1.000\\x1B      0.10000E+01"},
         {"NUL in a value", "   1.000        0.10" + nul + "00E+01", "   1.000        0.10\\x0000E+01"},
         {"DEL at the end of a value", "   1.000        0.1000E+01\x7f", "   1.000        0.1000E+01\\x7F"},
+        {"C1 control at the end of the line", "   1.000        0.1000E+01\xc2\x9b",
+         "   1.000        0.1000E+01\\xC2\\x9B"},
+        {"C1 control as a single byte", "   1.000        0.1000E+01\x9b", "   1.000        0.1000E+01\\x9B"},
+        // Not a well-formed sequence: each byte on its own, a lone lead byte as it is.
+        {"lead byte cut off at the end", "   1.000        0.1000E+01\xc2", "   1.000        0.1000E+01\xc2"},
+        {"overlong form of a C1 control", "   1.000        0.1000E+01\xe0\x82\x9b",
+         "   1.000        0.1000E+01\xe0\\x82\\x9B"},
+        // Letters pass whole, though a byte of \xc4\x9b lies in the C1 range.
+        {"letters", "   1.000        0.1000E+0\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97",
+         "   1.000        0.1000E+0\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -149,3 +149,64 @@ TEST(OutputFiles, AFileThatWentLendsNoIdentityToALaterOutput)
         EXPECT_EQ(openDescriptors(), descriptorsBefore);
     }
 }
+
+TEST(OutputFiles, AnOutputRemovedOrReplacedIsNoLongerTheRuns)
+{
+    // The output is written and closed; then its name changes. The run's
+    // last check and a read-back of the file both see whether the name still
+    // gives the file the run wrote, never following a link (not even one to
+    // that very file) and never opening a FIFO that stands there now.
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& out, const Folder& d);
+        bool stillTheRuns;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&, const Folder&) {}, true},
+        {"a second name added", [](const std::string& out, const Folder& d) { fs::create_hard_link(out, d.file("b")); },
+         true},
+        {"removed", [](const std::string& out, const Folder&) { fs::remove(out); }, false},
+        {"a file renamed over it",
+         [](const std::string& out, const Folder& d) { fs::rename(d.file("new", "1 2 3\n"), out); }, false},
+        {"a symbolic link to the very file",
+         [](const std::string& out, const Folder& d) {
+             fs::rename(out, d.file("moved"));
+             fs::create_symlink(d.file("moved"), out);
+         },
+         false},
+        {"a FIFO",
+         [](const std::string& out, const Folder&) {
+             fs::remove(out);
+             ::mkfifo(out.c_str(), 0600);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder d;
+        const std::string out = d.file("out");
+        const int fd = openOutputFile(out);
+        ASSERT_EQ(::write(fd, "1 2 3\n", 6), 6);
+        ::close(fd);
+        c.change(out, d);
+        if (c.stillTheRuns) {
+            EXPECT_NO_THROW(checkOutputsOfThisRun());
+            EXPECT_TRUE(openOutputForReading(out).isOpen());
+        } else {
+            const std::string why = ": IT WAS REMOVED OR REPLACED DURING THE RUN";
+            try {
+                checkOutputsOfThisRun();
+                ADD_FAILURE() << "taken as the run's";
+            } catch (const RecordError& e) {
+                EXPECT_EQ(std::string(e.what()), "CANNOT WRITE FILE " + out + why);
+            }
+            try {
+                openOutputForReading(out);
+                ADD_FAILURE() << "opened";
+            } catch (const RecordError& e) {
+                EXPECT_EQ(std::string(e.what()), "CANNOT OPEN FILE " + out + why);
+            }
+        }
+        removeOutputsOfThisRun({});
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "FortranFormat.h"
 #include "FreeFormatReader.h"
+#include "OutputFiles.h"
 #include "RecordError.h"
 #include "RecordFile.h"
 #include "SharedStorage.h"
@@ -16,7 +17,7 @@ std::string plotLine(double a, double b, double c, double d)
 int transferHorizontalPlotLines(const std::string& scratchPath, int iunits, OutputChannel& plot)
 {
     FreeFormatReader in;
-    in.open(scratchPath);
+    in.open(openOutputForReading(scratchPath), scratchPath);
     const int nf = in.readValues(1, "1 OF pldata1").integer(0, "NUMBER OF FREQUENCIES");
     // The count sizes the loop below: never beyond the program's capacity.
     if (nf < 1 || nf > kMaxFrequencies)

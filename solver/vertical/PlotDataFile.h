@@ -16,8 +16,9 @@ class OutputChannel;
 // Plot line layout: a blank, then four E10.3 fields each followed by a blank.
 std::string plotLine(double a, double b, double c, double d);
 
-// Reads "pldata1" from its start and writes the count record (with the units
-// flag) and the 3 NF horizontal lines to `plot`. Returns NF.
+// Reads "pldata1" (as the file this run wrote, see openOutputForReading) from
+// its start and writes the count record (with the units flag) and the 3 NF
+// horizontal lines to `plot`. Returns NF.
 int transferHorizontalPlotLines(const std::string& scratchPath, int iunits, OutputChannel& plot);
 
 // A line of blocks 3 and 4: f, 1.0, Re, Im in the result line layout.

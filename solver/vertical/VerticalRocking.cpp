@@ -13,6 +13,7 @@
 #include "SharedStorage.h"
 #include "VerticalAnalysis.h"
 
+#include <cstring>
 #include <vector>
 
 namespace kd {
@@ -67,7 +68,7 @@ Cx factor(Cx value, Cx staticValue)
 } // namespace
 
 void VERTICAL_ROCKING(SharedStorage& st, RunChannels& ch, const ProjectInput& horizontalInput,
-                      const RunResources& resources)
+                      FreeFormatReader& project, const RunResources& resources)
 {
     // The plot channel leaves "pldata1" (complete on disk once closed) for the
     // plot data file.
@@ -85,18 +86,13 @@ void VERTICAL_ROCKING(SharedStorage& st, RunChannels& ch, const ProjectInput& ho
 
     const int plotFrequencies = transferHorizontalPlotLines(kPlotScratchName, st.iunits, ch.plotData);
 
-    // The project is read again by its name: a name that no longer opens (the
-    // file or its folder removed, say) is a project that changed too.
-    FreeFormatReader reader;
-    try {
-        reader.open(st.fileNames[1]);
-    } catch (const RecordError&) {
-        throw RecordError("THE PROJECT FILE " + st.fileNames[1] +
-                          " WAS REMOVED OR CHANGED DURING THE RUN: IT CANNOT BE OPENED AGAIN (" +
-                          reader.openProblem() + ")");
-    }
-    const ProjectInput in = readProjectInput(reader);
-    reader.close();
+    // The project is read again through the file the run opened at its start,
+    // not by its name: a project saved anew under its name (a new file renamed
+    // over it), removed, or moved with its folder leaves the run with the
+    // input it started with; that file changed in place is a changed project.
+    if (const int error = project.rewind())
+        throw RecordError("THE PROJECT FILE " + st.fileNames[1] + " CANNOT BE READ AGAIN: " + std::strerror(error));
+    const ProjectInput in = readProjectInput(project);
     if (!(in == horizontalInput))
         throw RecordError("THE PROJECT FILE " + st.fileNames[1] + " WAS CHANGED DURING THE RUN");
     if (plotFrequencies != in.nfreq)

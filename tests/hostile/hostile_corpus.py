@@ -7,8 +7,8 @@ A case fails when kdcalc is killed by a signal, exits with anything but 0 or 1,
 prints a sanitizer report, hangs, touches the folder outside, leaves result
 files behind a failed run, changes the project file, exits 0 with a result
 or plot data file whose numbers cannot be read back, or prints a control
-character raw (other than the line end) or a refusal cut short inside the
-value it quotes.
+character raw (other than the line end; a C1 control in either of its forms
+too) or a refusal cut short inside the value it quotes.
 
     hostile_corpus.py --kdcalc build/bin/kdcalc --seed 15 --projects 300 --lists 60
 """
@@ -33,6 +33,10 @@ SANITIZER_EXIT = {86, 87}
 SENTINEL = "a file outside the run folder\n"
 # A byte below 0x20 or DEL, the line end excepted: kdcalc shows them as \xNN.
 RAW_CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
+# A C1 control (U+0080..U+009F) written in UTF-8, or a byte 0x80..0x9F outside
+# a well-formed UTF-8 sequence (decoded below as a surrogate escape): kdcalc
+# shows both as \xNN. A letter whose UTF-8 holds such a byte is no control.
+RAW_C1 = re.compile("[\x80-\x9f\udc80-\udc9f]")
 # Cases that may complete: a name that is a hard link to a file outside is
 # written as a new file, the file outside stays as it was.
 RUNNABLE = {"mutated project", "hard-link-out"}
@@ -247,11 +251,15 @@ def cut_short(line):
     return False
 
 
-def console_problems(out):
+def console_problems(out, out_bytes):
     problems = []
     if (raw := RAW_CONTROL.search(out)):
         line = out[out.rfind("\n", 0, raw.start()) + 1:].split("\n", 1)[0]
         problems.append("a raw control character in the console: %r" % line[:300])
+    text = out_bytes.decode("utf-8", "surrogateescape")
+    if (raw := RAW_C1.search(text)):
+        line = text[text.rfind("\n", 0, raw.start()) + 1:].split("\n", 1)[0]
+        problems.append("a raw C1 control in the console: %r" % line[:300])
     short = [line for line in out.split("\n") if cut_short(line)]
     if short:
         problems.append("a refusal cut short: %r" % short[0][:300])
@@ -302,7 +310,7 @@ def run_case(kdcalc, work, index, seed, kind_of_case, timeout):
         problems.append("exit status %d" % proc.returncode)
     if err.strip() and "sanitizer report" not in problems:
         problems.append("standard error: " + err.strip()[:200])
-    problems += console_problems(out)
+    problems += console_problems(out, proc.stdout)
     if snapshot(outside) != outside_before:
         problems.append("the folder outside the run changed")
     if os.path.isfile(run + "/p.kld") and not os.path.islink(run + "/p.kld"):

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -258,8 +259,9 @@ TEST(HostileInput, OverlongLinesAreRefusedWithTheRecord)
 TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
 {
     // The refusal quotes the value whole, each control character as \xNN: a
-    // NUL does not cut it short, an escape sequence or a carriage return does
-    // not reach the console (or the front end's failure box) raw.
+    // NUL does not cut it short, an escape sequence, a carriage return or a
+    // C1 control does not reach the console (or the front end's failure box)
+    // raw; a letter beyond ASCII is shown as it is.
     const std::string good = ProjectText{}.text();
     const auto withValue = [&good](const std::string& from, const std::string& to) {
         std::string s = good;
@@ -283,6 +285,16 @@ TEST(HostileInput, ControlCharactersOfAValueAreShownEscaped)
          "6 (PILE LENGTH) OF FILE {p}: L = \"5\\x0D6\" IS NOT A FINITE NUMBER"},
         {"DEL and a letter beyond ASCII", withValue("\r\n2 \r\n", "\r\n\x7f\xc3\xa9 \r\n"),
          "2 (UNITS) OF FILE {p}: UNITS = \"\\x7F\xc3\xa9\" IS NOT AN INTEGER"},
+        // A C1 control would be a terminal's CSI, NEL...: shown in either form.
+        {"C1 control in UTF-8", withValue("\r\n5\r\n2\r\n", "\r\n1\xc2\x9b" "2\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"1\\xC2\\x9B2\" IS NOT A FINITE NUMBER"},
+        {"C1 control as a single byte", withValue("\r\n5\r\n2\r\n", "\r\n1\x9b" "2\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"1\\x9B2\" IS NOT A FINITE NUMBER"},
+        {"C1 control at the end of the line", withValue("\r\n5\r\n2\r\n", "\r\n5\xc2\x85\r\n2\r\n"),
+         "6 (PILE LENGTH) OF FILE {p}: L = \"5\\xC2\\x85\" IS NOT A FINITE NUMBER"},
+        // The second byte of \xc4\x9b lies in the C1 range too.
+        {"letters pass whole", withValue("\r\n2 \r\n", "\r\n\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97 \r\n"),
+         "2 (UNITS) OF FILE {p}: UNITS = \"\xc3\xa9\xc3\xbc\xc4\x9b\xe6\xbc\xa2\xe5\xad\x97\" IS NOT AN INTEGER"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,47 +387,77 @@ TEST(HostileInput, ProjectChangedDuringTheRunStopsIt)
 TEST(HostileInput, ProjectSavedAgainOrRemovedDuringTheRun)
 {
     // As the front end runs it: the project in its own folder, the outputs in
-    // the run's folder. An editor saves the project by renaming a new file of
-    // the same text over it; the file that went may lend its number to an
-    // output the run creates later, which is still its own output (the file
-    // system does not always give the number again: several rounds). Without
-    // its folder the project cannot be read again: the run says so of the
-    // project, not of its own files.
+    // the run's folder. The vertical stage reads the project again through
+    // the file the run opened at its start: an editor that saves the project
+    // by renaming a new file over it, a project removed, its folder removed or
+    // moved leave the run with the input it started with, and its results.
+    // The same file rewritten with other data is a project that changed. A
+    // file that went lends no number to an output the run creates later (the
+    // file system does not always give the number again: several rounds).
+    // Few frequencies: the sanitizer build runs this test too, and kdcalc is
+    // held at the first progress line while the change is made.
+    const std::string original = slowProjectText(2);
+    // Other data: one frequency more.
+    const std::string other = slowProjectText(3);
+    const auto savedAnew = [](const std::string& project, const std::string& text) {
+        writeFile(project + ".new", text);
+        std::filesystem::rename(project + ".new", project);
+    };
     struct Case {
         const char* name;
         int rounds;
-        void (*change)(const std::string& projectFolder, const std::string& project);
+        std::function<void(const std::string& projectFolder, const std::string& project)> change;
         const char* message;  // after the project's path; nullptr: the run completes
     };
     const Case cases[] = {
-        {"saved again", 4,
-         [](const std::string& folder, const std::string& project) {
-             writeFile(folder + "/p.kld.new", readFile(project));
-             std::filesystem::rename(folder + "/p.kld.new", project);
-         },
+        {"saved again", 4, [&](const std::string&, const std::string& project) { savedAnew(project, original); },
+         nullptr},
+        {"saved anew with other data", 1,
+         [&](const std::string&, const std::string& project) { savedAnew(project, other); }, nullptr},
+        {"removed", 1, [](const std::string&, const std::string& project) { std::filesystem::remove(project); },
          nullptr},
         {"its folder removed", 1,
-         [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); },
-         " WAS REMOVED OR CHANGED DURING THE RUN: IT CANNOT BE OPENED AGAIN (No such file or directory)\n"},
+         [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); }, nullptr},
+        {"its folder moved", 1,
+         [](const std::string& folder, const std::string&) { std::filesystem::rename(folder, folder + "-moved"); },
+         nullptr},
+        {"rewritten in place with other data", 1,
+         [&](const std::string&, const std::string& project) { writeFile(project, other); },
+         " WAS CHANGED DURING THE RUN\n"},
     };
+    // The plot data file of the project run undisturbed: the results every
+    // run that completes must give.
+    const auto runIn = [&original](const TempDir& dir) {
+        const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
+        std::filesystem::create_directory(folder);
+        std::filesystem::create_directory(run);
+        writeFile(project, original);
+        writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
+        return std::make_tuple(folder, run, project);
+    };
+    std::string reference;
+    {
+        TempDir dir;
+        const auto [folder, run, project] = runIn(dir);
+        ASSERT_EQ(runKdcalc(run).status, 0);
+        reference = readFile(run + "/p.klp");
+    }
     for (const auto& c : cases) {
         for (int round = 0; round < c.rounds; ++round) {
             SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round + 1));
             TempDir dir;
-            const std::string folder = dir.file("project"), run = dir.file("run"), project = folder + "/p.kld";
-            std::filesystem::create_directory(folder);
-            std::filesystem::create_directory(run);
-            // Enough frequencies that the change comes before the vertical stage, few
-            // enough for the sanitizer build.
-            writeFile(project, slowProjectText(8));
-            writeFile(run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(run, project)));
-            KdcalcProcess process(run);
-            ASSERT_TRUE(process.waitForText(" HORIZONTAL BEHAVIOR, AT FREQUENCY =")) << process.console();
+            const auto [folder, run, project] = runIn(dir);
+            // The change comes while the horizontal stage runs.
+            const std::string horizontal = " HORIZONTAL BEHAVIOR, AT FREQUENCY =";
+            KdcalcProcess process(run, {}, horizontal);
+            ASSERT_TRUE(process.waitForText(horizontal)) << process.console();
             c.change(folder, project);
+            process.resume();
             const int status = process.finish();
             EXPECT_FALSE(contains(process.console(), "SAME FILE")) << process.console();
             if (!c.message) {
                 EXPECT_EQ(status, 0) << process.console();
+                EXPECT_TRUE(readFile(run + "/p.klp") == reference);
                 continue;
             }
             EXPECT_EQ(status, 1);
