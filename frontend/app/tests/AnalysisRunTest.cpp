@@ -1243,6 +1243,60 @@ private slots:
         QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
+    // The real program with a file of its run removed from the run folder,
+    // or swapped for a link to a file outside, while it runs: the run fails
+    // as a fault of the temporary folder, the results beside the project stay
+    // as they were, and the file outside is never read or written.
+    void aRunFileRemovedOrSwappedInTheRunFolderKeepsTheEarlierResults_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("link");      // swapped for a link to a file outside, else removed
+        QTest::addColumn<bool>("vertical");  // at the first frequency of the vertical stage, else of the run
+        QTest::addColumn<QString>("failure"); // what the message says
+        const QString written = "written in the temporary folder %1: IT WAS REMOVED OR REPLACED DURING THE RUN";
+        const QString read = "read in the temporary folder %1: IT WAS REMOVED OR REPLACED DURING THE RUN";
+        QTest::newRow("report removed") << "run.klo" << false << false << written;
+        QTest::newRow("run notes swapped for a link") << "run.klr" << true << false << written;
+        QTest::newRow("plot data removed in the vertical stage") << "run.klp" << false << true << written;
+        QTest::newRow("scratch file swapped for a link") << "pldata1" << true << false << read;
+    }
+    void aRunFileRemovedOrSwappedInTheRunFolderKeepsTheEarlierResults()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, link);
+        QFETCH(bool, vertical);
+        QFETCH(QString, failure);
+        constexpr int kFrequencies = 40;
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(QByteArray::fromStdString(kdtest::slowProjectText(kFrequencies)));
+        writeEarlierResults();
+        const QStringList before = folderState(m_dir->path());
+        const QString outside = m_log->filePath("outside.txt");
+        writeFile(outside, "OUTSIDE 1 2 3\n");
+        AnalysisRun run(QStringLiteral(KDCALC_PATH));
+        bool changed = false;
+        connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
+            if (count != (vertical ? kFrequencies + 1 : 1))
+                return;
+            const QString name = QDir(run.RunFolderPath()).filePath(file);
+            QVERIFY(QFile::remove(name));
+            if (link)
+                QVERIFY(QFile::link(outside, name));
+            changed = true;
+        });
+        QVERIFY(run.Start(path));
+        QVERIFY(!WaitForRunEnd(run));
+        QVERIFY(changed);
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::RunFolderFailed);
+        QCOMPARE(run.Reason(), RunFailedMessage() + "\rProject file: " + path + "\rThe files of the run could not be "
+                                   + failure.arg(temp.path()) + ". The results beside the project were left as they "
+                                   "were.");
+        QVERIFY2(!run.ConsoleText().contains("OUTSIDE"), qPrintable(run.ConsoleText()));
+        QCOMPARE(readAll(outside), QByteArray("OUTSIDE 1 2 3\n"));
+        QCOMPARE(folderState(m_dir->path()), before);
+        QCOMPARE(allEntries(temp.path()), QStringList());
+    }
+
     // A dead run folder exchanged for another entry after it was checked:
     // its own files go, through the handle that was checked; what took its
     // name is left as it was.
