@@ -114,8 +114,8 @@ class GeometryViewTest : public QObject {
         QCoreApplication::processEvents();
     }
 
-    // Opens a view in form, which is the active window (ShowActive): an
-    // inactive main window has no active child window.
+    // Opens a view in form, which is the active window (ShowActive): the
+    // active child window follows the main window's activation.
     template <class View>
     View* open(TMainForm& form, ChildKind kind)
     {

@@ -786,7 +786,7 @@ private slots:
         QCOMPARE(AnalysisRun::DefaultProgramPath(), QStringLiteral(KDCALC_PATH));
         const QString path = write(project(), "run/group.kld");
         auto form = makeForm({path});
-        QVERIFY(ShowActive(form.get())); // an inactive main window has no active child window
+        QVERIFY(ShowActive(form.get())); // the active child window follows the main window's activation
         form->SetModified(true);
         form->CompRunClick();
         QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join(" | ")));

@@ -104,7 +104,7 @@ private slots:
         RecordingDialogs* d = dialogs.get();
         d->savePath = m_dir->filePath("typed.kld");
         form.SetDialogs(std::move(dialogs));
-        QVERIFY(ShowActive(&form)); // an inactive main window has no active child window
+        QVERIFY(ShowActive(&form)); // the active child window follows the main window's activation
 
         dataAction(form, "Soil &Layer Data")->trigger();
         TTableForm* soil = TTableForm::FromTable(form.Tables().D());

@@ -489,7 +489,7 @@ private slots:
         m_plot->SetFormFactory(TPlotForm::FormFactory(&area));
         area.resize(900, 700);
         // Active, so that only a switch of child windows takes the menu out:
-        // an inactive area has no active child window either.
+        // the area's active child window follows the area's activation.
         QVERIFY(ShowActive(&area));
         auto titles = [&bar] {
             QStringList t;
