@@ -6,6 +6,7 @@
 // Arrange Icons lays the icons in rows, and the keys of the workspace close
 // and switch its children.
 
+#include "ActiveWindow.h"
 #include "DialogTestSupport.h"
 
 #include "PlotWindow.h"
@@ -418,6 +419,7 @@ private slots:
     {
         QFETCH(int, key);
         auto form = MakeShownForm(m_user);
+        QVERIFY(ShowActive(form.get())); // the keys go to the focus widget
         ChooseDataItem(*form, QStringLiteral("&Frequency Data"));
         ChooseDataItem(*form, QStringLiteral("Superstructure Properties"));
         QMdiArea* area = form->MdiArea();

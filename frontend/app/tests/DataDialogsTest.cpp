@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "DialogTestSupport.h"
 #include "LineEditView.h"
@@ -65,6 +66,8 @@ private:
         return path;
     }
 
+    // The main window, active; a test that types or moves the focus
+    // verifies that it is (ShowActive).
     std::unique_ptr<TMainForm> makeForm(const QStringList& arguments = {})
     {
         return MakeShownForm(m_user, arguments);
@@ -152,6 +155,7 @@ private slots:
     void switchingWindowsStoresTheEntry()
     {
         auto form = makeForm();
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kPileProperties);
         auto* pile = ActiveChild<TfrmCPileProperties>(*form);
         QVERIFY(pile);
@@ -202,6 +206,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         auto form = makeForm();
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kTitle);
         QMdiSubWindow* other = form->MdiArea()->currentSubWindow();
         ChooseDataItem(*form, item);
@@ -288,6 +293,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         auto form = makeForm({write(project(), "keys.kld")});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kPileProperties);
         auto* dialog = ActiveChild<NumberDialog>(*form);
         QVERIFY(dialog);
@@ -318,6 +324,7 @@ private slots:
     {
         const QString path = write(project(), "p.kld");
         auto form = makeForm({path});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kFrequencyData);
         auto* dialog = ActiveChild<TfrmSoilParams>(*form);
         QVERIFY(dialog);
@@ -356,6 +363,7 @@ private slots:
     {
         const QString path = write(project(), "bound.kld");
         auto form = makeForm({path});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kPileProperties);
         auto* pile = ActiveChild<TfrmCPileProperties>(*form);
         QVERIFY(pile);
@@ -421,6 +429,7 @@ private slots:
     {
         const QString path = write(project(), "t.kld");
         auto form = makeForm({path});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kTitle);
         auto* dialog = ActiveChild<TdlgTitle>(*form);
         QVERIFY(dialog);
@@ -494,6 +503,7 @@ private slots:
         QFETCH(QByteArray, title);
         QFETCH(QString, shown);
         auto form = makeForm({write(project(kPileRecord, "12", title.constData()), "tab.kld")});
+        QVERIFY(ShowActive(form.get()));
         QVERIFY(!form->IsModified());
         ChooseDataItem(*form, kTitle);
         auto* dialog = ActiveChild<TdlgTitle>(*form);
@@ -526,6 +536,7 @@ private slots:
     {
         const QByteArray longTitle(90, 'L');
         auto form = makeForm({write(project(kPileRecord, "12", longTitle.constData()), "long.kld")});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kTitle);
         auto* dialog = ActiveChild<TdlgTitle>(*form);
         QVERIFY(dialog);
@@ -574,6 +585,7 @@ private slots:
     void aUnitsChangeReloadsTheOpenDialogs()
     {
         auto form = makeForm({write(project(), "u.kld")});
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, kSuperstructure);
         auto* structure = ActiveChild<TfrmNCPileProperties>(*form);
         ChooseDataItem(*form, kPileProperties);

@@ -3,6 +3,7 @@
 // What the tests of the data dialogs share: a main window whose questions are
 // answered from a script, and ways to reach its dialogs through its menus.
 
+#include "ActiveWindow.h"
 #include "DataEdit.h"
 #include "Main.h"
 #include "RunWait.h"
@@ -43,7 +44,9 @@ public:
     std::deque<QString> SavePaths;
 };
 
-// The main window as the program shows it, with a scripted user.
+// The main window as the program shows it, with a scripted user, made the
+// active window. A test whose steps need the focus verifies that it is with
+// ShowActive (at once when it is active already).
 inline std::unique_ptr<TMainForm> MakeShownForm(ScriptedUser*& user, const QStringList& arguments = {})
 {
     auto form = std::make_unique<TMainForm>();
@@ -52,9 +55,7 @@ inline std::unique_ptr<TMainForm> MakeShownForm(ScriptedUser*& user, const QStri
     form->SetDialogs(std::move(dialogs));
     BoundRunWaits(form->Document());
     form->SetArguments(arguments);
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!ShowActive(form.get()))
         qWarning("the main window did not become active");
     return form;
 }
@@ -88,6 +89,7 @@ T* ActiveChild(TMainForm& form)
 }
 
 // Replaces a field's text as typed: focus in, everything selected, keys.
+// The field's window is the active one (ShowActive), else it takes no focus.
 inline void TypeInto(TDataEdit* field, const QString& text)
 {
     field->setFocus(Qt::MouseFocusReason);

@@ -2,6 +2,7 @@
 // rebuilt on every activation, drawn into images, read by the mouse and
 // printed to a PDF file.
 
+#include "ActiveWindow.h"
 #include "DialogTestSupport.h"
 #include "GeometryView.h"
 #include "PileSide.h"
@@ -113,6 +114,8 @@ class GeometryViewTest : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // Opens a view in form, which is the active window (ShowActive): the
+    // active child window follows the main window's activation.
     template <class View>
     View* open(TMainForm& form, ChildKind kind)
     {
@@ -138,6 +141,7 @@ private slots:
     void viewsOpenFromTheMenuAndRebuildOnEveryActivation()
     {
         auto form = makeFormWithOnePile();
+        QVERIFY(ShowActive(form.get()));
 
         auto* side = open<TDlgSideView>(*form, ChildKind::SideView);
         QVERIFY(side);
@@ -195,6 +199,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("first") && QDir(dir.path()).mkpath("second")
                 && QDir(dir.path()).mkpath("elsewhere"));
         auto form = makeFormWithOnePile();
+        QVERIFY(ShowActive(form.get()));
         auto* side = open<TDlgSideView>(*form, ChildKind::SideView);
         auto* top = open<TDlgTopView>(*form, ChildKind::TopView);
         QVERIFY(side && top);
@@ -262,6 +267,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, bound);
         auto form = makeForm();
+        QVERIFY(ShowActive(form.get()));
         setLayers(form->Tables(), {2, 3, 5});
         setPiles(form->Tables(), {{0, 0}});
         form->ProgramData().PileRadius = 0.5L;
@@ -310,6 +316,7 @@ private slots:
     void aViewWithoutExtentDrawsAgainOnceTheDataGiveItOne()
     {
         auto form = makeForm();
+        QVERIFY(ShowActive(form.get()));
         setLayers(form->Tables(), {0});
         setPiles(form->Tables(), {{0, 0}});
         form->ProgramData().PileRadius = 0;
@@ -384,6 +391,7 @@ private slots:
     void theMouseReadsTheShownBounds()
     {
         auto form = makeForm();
+        QVERIFY(ShowActive(form.get()));
         setLayers(form->Tables(), {2, 3, 5});
         setPiles(form->Tables(), {{-1, 1}, {1, -1}});
         form->ProgramData().PileRadius = 0.25L;

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "Main.h"
 #include "PlotWindow.h"
@@ -573,8 +574,7 @@ private slots:
         // Ctrl+N commits the child, asks, and the new project closes it.
         form->SetModified(true);
         m_dialogs->answer = UserDialogs::Reply::No;
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(form.get()));
         QCOMPARE(stored, 0);
         QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(stored, 1);
@@ -786,6 +786,7 @@ private slots:
         QCOMPARE(AnalysisRun::DefaultProgramPath(), QStringLiteral(KDCALC_PATH));
         const QString path = write(project(), "run/group.kld");
         auto form = makeForm({path});
+        QVERIFY(ShowActive(form.get())); // the active child window follows the main window's activation
         form->SetModified(true);
         form->CompRunClick();
         QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join(" | ")));

@@ -4,6 +4,7 @@
 // the boxes that show a failed run and ask for a file name, and the text
 // commands and help on a desktop with no program to open a file.
 
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "Main.h"
 
@@ -131,8 +132,7 @@ private slots:
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(m_dialogs->messages[0], "Error on Line 4 Item 2\rA number within the range of the units conversion "
                                          "was expected but not found.");
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(form.get()));
         QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(form->windowTitle(), "KELDOR 2.0 - NewPile");
         QCOMPARE(form->ProgramData().Units, 1);
@@ -571,8 +571,7 @@ private slots:
         QVERIFY(!help->BackButton->isEnabled());
 
         // Ctrl+F goes to the find field; Enter finds, again the next, round the end.
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(form.get()));
         help->Browser->setFocus();
         QTest::keyClick(help->Browser, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(help->FindField->hasFocus());

@@ -3,6 +3,7 @@
 // compared with the example value by value, run with the real kdcalc, and
 // the fourteen plots filled.
 
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "DialogTestSupport.h"
 
@@ -59,6 +60,7 @@ private slots:
     {
         const QString example = QStringLiteral(EXAMPLE_PROJECT);
         auto form = MakeShownForm(m_user);
+        QVERIFY(ShowActive(form.get())); // typing needs the focus
         form->FileNewClick();
 
         ChooseDataItem(*form, "&Title");

@@ -1,6 +1,7 @@
 // A refused entry in the active child window stops the command that committed
 // it: through the real main window, its data dialogs and table windows.
 
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "DialogTestSupport.h"
 
@@ -67,29 +68,27 @@ class RefusedEntryTest : public QObject {
         return path;
     }
 
-    // The main window with the project open and "2.5" typed into Number of
-    // frequencies, which refuses it.
-    std::unique_ptr<TMainForm> formWithRefusedFrequencyCount(TfrmSoilParams*& dialog)
+    // The Frequency Data window opened in the active main window, with "2.5"
+    // typed into Number of frequencies, which refuses it; null when it did
+    // not open.
+    static TfrmSoilParams* refusedFrequencyCount(TMainForm& form)
     {
-        auto form = MakeShownForm(m_user, {m_path});
-        ChooseDataItem(*form, QStringLiteral("&Frequency Data"));
-        dialog = ActiveChild<TfrmSoilParams>(*form);
+        ChooseDataItem(form, QStringLiteral("&Frequency Data"));
+        auto* dialog = ActiveChild<TfrmSoilParams>(form);
         if (dialog)
             TypeInto(dialog->DataEdit1, "2.5");
-        return form;
+        return dialog;
     }
 
     // The main window with the project open and its standard message boxes,
-    // shown and active.
+    // shown and active; a test that types verifies that it is (ShowActive).
     std::unique_ptr<TMainForm> formWithRealBoxes()
     {
         auto form = std::make_unique<TMainForm>();
         BoundRunWaits(form->Document());
         form->SetArguments({m_path});
         form->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
-        form->show();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
+        if (!ShowActive(form.get()))
             qWarning("the main window did not become active");
         return form;
     }
@@ -145,8 +144,9 @@ private slots:
     void aRefusedDialogEntryStopsTheCommand()
     {
         QFETCH(QString, command);
-        TfrmSoilParams* dialog = nullptr;
-        auto form = formWithRefusedFrequencyCount(dialog);
+        auto form = MakeShownForm(m_user, {m_path});
+        QVERIFY(ShowActive(form.get()));
+        TfrmSoilParams* dialog = refusedFrequencyCount(*form);
         QVERIFY(dialog);
         form->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
         const QString saveAsPath = m_dir->filePath("renamed.kld");
@@ -193,8 +193,9 @@ private slots:
     {
         QFETCH(int, menuKey);
         QFETCH(int, itemKey);
-        TfrmSoilParams* dialog = nullptr;
-        auto form = formWithRefusedFrequencyCount(dialog);
+        auto form = MakeShownForm(m_user, {m_path});
+        QVERIFY(ShowActive(form.get()));
+        TfrmSoilParams* dialog = refusedFrequencyCount(*form);
         QVERIFY(dialog);
         form->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
         for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -221,6 +222,7 @@ private slots:
     void theRealBoxIsShownOncePerCommand()
     {
         auto form = formWithRealBoxes();
+        QVERIFY(ShowActive(form.get()));
         ChooseDataItem(*form, QStringLiteral("&Frequency Data"));
         auto* dialog = ActiveChild<TfrmSoilParams>(*form);
         QVERIFY(dialog);
@@ -232,8 +234,7 @@ private slots:
         QTest::keyClick(dialog->DataEdit1, Qt::Key_S, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(boxes, QStringList{kIntegerMessage});
-        form->activateWindow(); // the platform here does not give it back after a box
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(form.get())); // the platform here does not give it back after a box
         QTest::keyClick(dialog->DataEdit1, Qt::Key_F, Qt::AltModifier);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
@@ -257,8 +258,9 @@ private slots:
     // Corrected, the entry is stored and the same command goes ahead.
     void aCorrectedDialogEntryIsSaved()
     {
-        TfrmSoilParams* dialog = nullptr;
-        auto form = formWithRefusedFrequencyCount(dialog);
+        auto form = MakeShownForm(m_user, {m_path});
+        QVERIFY(ShowActive(form.get()));
+        TfrmSoilParams* dialog = refusedFrequencyCount(*form);
         QVERIFY(dialog);
         QVERIFY(!form->FileSaveClick());
         QCoreApplication::processEvents();
@@ -283,6 +285,7 @@ private slots:
     {
         QFETCH(QString, command);
         auto form = MakeShownForm(m_user, {m_path});
+        QVERIFY(ShowActive(form.get()));
         form->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
         m_user->Answer = UserDialogs::Reply::Yes;
         ChooseDataItem(*form, QStringLiteral("Soil &Layer Data"));
@@ -362,8 +365,7 @@ private slots:
 
         BoxCloser closer;
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            form->activateWindow(); // the platform here does not give it back after a box
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            QVERIFY(ShowActive(form.get())); // the platform here does not give it back after a box
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(menuKey), Qt::AltModifier);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
@@ -388,6 +390,7 @@ private slots:
     void aRefusedCellStopsTheRunUntilCorrected()
     {
         auto form = MakeShownForm(m_user, {m_path});
+        QVERIFY(ShowActive(form.get()));
         form->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
         ChooseDataItem(*form, QStringLiteral("Soil &Layer Data"));
         TTableForm* soil = TTableForm::FromTable(form->Tables().D());

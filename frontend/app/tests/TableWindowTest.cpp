@@ -1,5 +1,6 @@
 // The main window's table windows, headless: Data menu to project file.
 
+#include "ActiveWindow.h"
 #include "AppTestSupport.h"
 #include "Main.h"
 #include "TableForm.h"
@@ -103,7 +104,7 @@ private slots:
         RecordingDialogs* d = dialogs.get();
         d->savePath = m_dir->filePath("typed.kld");
         form.SetDialogs(std::move(dialogs));
-        form.show();
+        QVERIFY(ShowActive(&form)); // the active child window follows the main window's activation
 
         dataAction(form, "Soil &Layer Data")->trigger();
         TTableForm* soil = TTableForm::FromTable(form.Tables().D());
@@ -187,9 +188,7 @@ private slots:
         auto dialogs = std::make_unique<RecordingDialogs>();
         RecordingDialogs* d = dialogs.get();
         form.SetDialogs(std::move(dialogs));
-        form.show();
-        form.activateWindow(); // the shortcuts go to the active window
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(&form)); // the shortcuts go to the active window
         form.OpenFileName(path, true);
         QVERIFY(!form.IsModified());
 
@@ -263,7 +262,7 @@ private slots:
         auto dialogs = std::make_unique<RecordingDialogs>();
         RecordingDialogs* d = dialogs.get();
         form.SetDialogs(std::move(dialogs));
-        form.show();
+        QVERIFY(ShowActive(&form)); // switching child windows commits
         form.OpenFileName(path, true);
         QCOMPARE(form.ProgramData().Units, 2);
 

@@ -3,6 +3,7 @@
 // checks the entry when it is deactivated); moving it within the window, by
 // a click or a key, is leaving the field.
 
+#include "ActiveWindow.h"
 #include "DataEdit.h"
 
 #include <QLineEdit>
@@ -32,9 +33,7 @@ private slots:
         auto* otherPage = new QLineEdit;
         QMdiSubWindow* other = area.addSubWindow(otherPage);
         other->show();
-        area.show();
-        area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QVERIFY(ShowActive(&area));
 
         area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
         field->setFocus(Qt::MouseFocusReason);

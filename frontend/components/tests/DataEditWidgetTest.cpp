@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "DataEdit.h"
 #include "LineEditView.h"
 
@@ -29,6 +30,7 @@ private slots:
         m_field->SetEditLabel(m_label);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(ShowActive(m_window)); // the tests move the focus between the fields
     }
     void cleanup() { delete m_window; }
 

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ChangeActiveLines.h"
 #include "ChangeLineNames.h"
 #include "DataEdit.h"
@@ -70,6 +71,7 @@ private slots:
         dialog.SetMessageHandler([&messages](const QString& m) { messages << m; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(ShowActive(&dialog)); // the focus steps below need the active window
         QCOMPARE(dialog.edLine->text(), QString("Curve #1"));
         dialog.edLine->setFocus();
         dialog.edLine->clear();

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "Caption.h"
 #include "ChangeActiveLines.h"
 #include "ChangeLineNames.h"
@@ -487,7 +488,9 @@ private slots:
         TPlotForm::InstallMenuSwitching(&area, &bar, help);
         m_plot->SetFormFactory(TPlotForm::FormFactory(&area));
         area.resize(900, 700);
-        area.show();
+        // Active, so that only a switch of child windows takes the menu out:
+        // the area's active child window follows the area's activation.
+        QVERIFY(ShowActive(&area));
         auto titles = [&bar] {
             QStringList t;
             for (QAction* a : bar.actions())

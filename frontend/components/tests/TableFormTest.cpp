@@ -2,6 +2,7 @@
 
 #include "TableForm.h"
 
+#include "ActiveWindow.h"
 #include "LineEditView.h"
 
 #include "ColumnTypes.h"
@@ -88,9 +89,7 @@ private slots:
     {
         m_area = std::make_unique<QMdiArea>();
         m_area->resize(1200, 900);
-        m_area->show();
-        m_area->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+        QVERIFY(ShowActive(m_area.get()));
         m_messages.clear();
     }
 
@@ -424,9 +423,7 @@ private slots:
         t->Cells(0, 0)->SetFloat(value);
         TTableForm* form = open(*t);
         QWidget elsewhere;
-        elsewhere.show();
-        elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(ShowActive(&elsewhere));
         t->AddRowGroup();
         QLineEdit* line = editor(*form);
         QVERIFY(!line->hasFocus());
