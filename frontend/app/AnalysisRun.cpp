@@ -555,21 +555,28 @@ void AnalysisRun::putResultsInPlace()
                                       .arg(ShownPath(m_runFolder->Path()))
                                 : QStringLiteral("The files of the run were kept in %1.").arg(ShownPath(keptAt));
     };
+    const QString removed = QStringLiteral("The folder of the project was removed during the run.");
     QStringList notes;
     if (m_projectFolder.WasRemoved()) {
-        notes << QStringLiteral("The folder of the project was removed during the run.") << keepRunFolder();
+        notes << removed << keepRunFolder();
     } else {
+        // A complete run's report and plot data file were checked: they are
+        // placed whatever befalls them now (a copy of one that went fails).
         QStringList results;
         for (const kd::OutputKind& kind : kd::kOutputKinds)
-            if ((complete || !isPlotData(kind)) && runWrote(resultPath(kind)))
+            if (complete ? isReport(kind) || isPlotData(kind) || runWrote(resultPath(kind))
+                         : !isPlotData(kind) && runWrote(resultPath(kind)))
                 results << resultPath(kind);
         const Placing placing = placeResults(results, complete);
         if (!placing.problem.isEmpty())
             notes << placing.problem + u'\r' + keepRunFolder();
-        // The project's path names another folder now: its results are not
-        // where the project is looked for, and the plots must not read
-        // another folder's plot data file under that path.
-        if (!m_projectFolder.IsAtPath()) {
+        // The folder removed or moved meanwhile: the project's path names
+        // another folder now, or none. Its results are not where the project
+        // is looked for, and the plots must not read another folder's plot
+        // data file under that path.
+        if (m_projectFolder.WasRemoved()) {
+            notes << removed;
+        } else if (!m_projectFolder.IsAtPath()) {
             const QString now = m_projectFolder.CurrentPath();
             QString moved = QStringLiteral("The folder of the project was moved during the run");
             if (now.isEmpty())

@@ -6,6 +6,7 @@
 #include "OutputNames.h"
 #include "ProgressLine.h"
 #include "ResultPlots.h"
+#include "ShownPath.h"
 #include "UserDialogs.h"
 
 #include <QCoreApplication>
@@ -388,7 +389,7 @@ void ProjectDocument::RunAnalysis()
         const QString programDir = QCoreApplication::applicationDirPath();
         if (!QDir::setCurrent(programDir)) {
             inform(QStringLiteral("The program directory %1 could not be made the current directory.")
-                       .arg(QDir::toNativeSeparators(programDir)));
+                       .arg(ShownPath(programDir)));
             return;
         }
 

@@ -133,8 +133,15 @@ QString ProjectFolder::CurrentPath() const
     // A removed folder's link names where it was, with " (deleted)" after it.
     if (!m_fd.isOpen() || WasRemoved())
         return QString();
+    // Taken only while it names the held folder: a name read from the link
+    // may be stale (a folder removed by another host of a network folder).
     const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_fd.get()));
-    return target.startsWith(u'/') ? target : QString();
+    struct stat held {};
+    struct stat named {};
+    return target.startsWith(u'/') && ::fstat(m_fd.get(), &held) == 0
+                   && ::stat(QFile::encodeName(target).constData(), &named) == 0 && SameFile(held, named)
+               ? target
+               : QString();
 }
 
 bool ProjectFolder::IsAtPath() const
@@ -212,9 +219,16 @@ QString ProjectFolder::WriteProblem() const
 QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const
 {
     copy = StagedCopy();
-    const kd::HeldDescriptor in(::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Opened without waiting: a FIFO put under the name would block for ever.
+    const kd::HeldDescriptor in(
+        ::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!in.isOpen())
         return SystemError(errno);
+    struct stat source {};
+    if (::fstat(in.get(), &source) != 0)
+        return SystemError(errno);
+    if (!S_ISREG(source.st_mode))
+        return QStringLiteral("its file in the run folder is not a regular file");
     const QByteArray extension = QFile::encodeName(u'.' + QFileInfo(name).suffix());
     const auto fail = [&](int error) {
         copy = StagedCopy(); // removes what was made
@@ -257,14 +271,21 @@ QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString&
 QString ProjectFolder::Replace(StagedCopy& copy, const QString& name) const
 {
     const QByteArray result = QFile::encodeName(name);
-    if (::renameat(m_fd.get(), copy.m_name.constData(), m_fd.get(), result.constData()) != 0)
-        return SystemError(errno);
+    const QString taken = QStringLiteral("another file took the place of its copy before it was put in place");
     // The hidden name may have been given to another entry (a link, say)
     // after the copy was made: only the copy itself stands for the result.
-    // What the rename put there goes; a link goes itself, never its target.
+    if (!IsStillNamed(m_fd.get(), copy.m_name.constData(), copy.m_fd.get()))
+        return taken;
+    if (::renameat(m_fd.get(), copy.m_name.constData(), m_fd.get(), result.constData()) != 0)
+        return SystemError(errno);
+    // Checked again under the result's name, for a change in between: what
+    // the rename put there goes (a link itself, never its target; a folder
+    // only when empty).
     if (!IsStillNamed(m_fd.get(), result.constData(), copy.m_fd.get())) {
-        ::unlinkat(m_fd.get(), result.constData(), 0);
-        return QStringLiteral("another file took the place of its copy before it was put in place");
+        if (::unlinkat(m_fd.get(), result.constData(), 0) != 0
+            && (errno != EISDIR || ::unlinkat(m_fd.get(), result.constData(), AT_REMOVEDIR) != 0) && errno != ENOENT)
+            return taken + QStringLiteral(", and that file stands under the result's name now");
+        return taken;
     }
     copy.m_fd.close();
     return QString();

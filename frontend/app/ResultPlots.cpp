@@ -3,9 +3,9 @@
 #include "InputLimits.h"
 #include "Misc.h"
 #include "NumberText.h"
+#include "ShownPath.h"
 #include "WordRead.h"
 
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +85,7 @@ private:
     // field with three decimals (blocks 3 and 4).
     enum class Field { Exponent, Fixed };
 
-    QString shownPath() const { return QDir::toNativeSeparators(m_path); }
+    QString shownPath() const { return ShownPath(m_path); }
 
     [[noreturn]] void fail(const QString& what) const
     {

@@ -1106,6 +1106,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(base.filePath("project")));
     }
 
+    // The project's folder removed as the results are about to be put in
+    // place (a preloaded library removes it as its lock is taken): the
+    // message says that it was removed, not moved.
+    void aProjectFolderRemovedAsTheResultsArePlacedIsNamedSo()
+    {
+        const OwnTemporaryFolder temp;
+        QDir base(m_dir->path());
+        QVERIFY(base.mkdir("project"));
+        const QString path = writeProject(project(), "project/run.kld");
+        const QString folder = QFileInfo(base.filePath("project")).canonicalFilePath();
+        QProcess host;
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
+                                {{"KELDOR_TEST_REMOVE_AT_LOCK", folder}}));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(out));
+        QVERIFY2(end.reason.endsWith("\rThe folder of the project was removed during the run."),
+                 qPrintable(end.reason));
+        QVERIFY(!QFileInfo::exists(base.filePath("project")));
+    }
+
     // After a failed run the report and run notes beside the project are
     // this run's or none: never an earlier run's beside a project that now
     // holds other input.
@@ -1393,21 +1414,44 @@ private slots:
         QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
-    // A staged copy whose hidden name is given to a link to another file
-    // before it is renamed (a preloaded library does it) never becomes a
-    // result: the run fails naming the result, the link goes, its target
-    // stays as it was, and the files of the run are kept.
-    void aStagedCopySwappedForALinkIsNoResult_data()
+    // A staged copy whose hidden name is given to another entry that leads
+    // to a file outside (a preloaded library does it) never becomes a result:
+    // the run fails naming the result, the entry goes if the rename put it
+    // under the result's name (the file it leads to stays as it was), and the
+    // files of the run are kept. Given away before its rename is checked, the
+    // copy is not renamed, and the earlier report stays.
+    void aStagedCopyGivenToAnotherFileIsNoResult_data()
     {
         QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("how");  // a symbolic link to the file outside, or a second name of it
+        QTest::addColumn<QString>("when"); // just before its rename, or once it is whole on disk
         QTest::addColumn<int>("outcome");
-        QTest::newRow("complete run") << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotPlaced);
-        QTest::newRow("failed run") << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus);
+        QTest::addColumn<QString>("removed"); // the earlier results the message names as removed
+        QTest::addColumn<QStringList>("left"); // the entries left beside the project, hidden ones aside
+        const int notPlaced = int(AnalysisRun::RunOutcome::NotPlaced);
+        const QString all = "plot data file, run notes and report were removed";
+        QTest::newRow("complete run, link, at its rename")
+            << QByteArray("ok") << "link" << "renaming" << notPlaced << all << QStringList{"run.kld"};
+        QTest::newRow("complete run, second name, at its rename")
+            << QByteArray("ok") << "hardlink" << "renaming" << notPlaced << all << QStringList{"run.kld"};
+        QTest::newRow("failed run, link, at its rename") << QByteArray("status") << "link" << "renaming"
+                                                         << int(AnalysisRun::RunOutcome::ExitStatus) << all
+                                                         << QStringList{"run.kld"};
+        QTest::newRow("complete run, link, once staged")
+            << QByteArray("ok") << "link" << "staged" << notPlaced << "plot data file and run notes were removed"
+            << QStringList{"run.kld", "run.klo"};
+        QTest::newRow("complete run, second name, once staged")
+            << QByteArray("ok") << "hardlink" << "staged" << notPlaced << "plot data file and run notes were removed"
+            << QStringList{"run.kld", "run.klo"};
     }
-    void aStagedCopySwappedForALinkIsNoResult()
+    void aStagedCopyGivenToAnotherFileIsNoResult()
     {
         QFETCH(QByteArray, mode);
+        QFETCH(QString, how);
+        QFETCH(QString, when);
         QFETCH(int, outcome);
+        QFETCH(QString, removed);
+        QFETCH(QStringList, left);
         const OwnTemporaryFolder temp;
         const QString path = writeProject(project());
         writeEarlierResults();
@@ -1416,18 +1460,60 @@ private slots:
         QProcess host;
         QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
                                 {{"KELDOR_TEST_SWAP_STAGED_FOR", outside},
+                                 {"KELDOR_TEST_SWAP_STAGED_HOW", how},
+                                 {"KELDOR_TEST_SWAP_STAGED_WHEN", when},
                                  {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
         QVERIFY2(end.outcome == outcome, qPrintable(out));
         QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo")
                                      + " could not be written: another file took the place of its copy before it was "
-                                       "put in place.\rNo file beside the project is of this run; the earlier plot "
-                                       "data file, run notes and report were removed.\rThe files of the run were kept "
-                                       "in " + temp.path() + "/keldor-kept-"),
+                                       "put in place.\rNo file beside the project is of this run; the earlier "
+                                     + removed + ".\rThe files of the run were kept in " + temp.path()
+                                     + "/keldor-kept-"),
                  qPrintable(end.reason));
-        QCOMPARE(allEntries(m_dir->path()), QStringList{"run.kld"});
+        QStringList entries;
+        for (const QString& entry : allEntries(m_dir->path()))
+            if (!entry.startsWith(".keldor-"))
+                entries << entry;
+        QCOMPARE(entries, left);
+        if (left.contains("run.klo"))
+            QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray("earlier report\r\n"));
         QCOMPARE(readAll(outside), QByteArray("outside\n"));
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(outside).constData(), &st) == 0);
+        // A second name that the rename put under the result's name went.
+        QCOMPARE(int(st.st_nlink), how == "hardlink" && when == "staged" ? 4 : 1);
+    }
+
+    // The report in the run folder changed after the run was judged complete
+    // (a preloaded library does it): no result is placed, the earlier ones
+    // stay, and placing never waits on a FIFO.
+    void aReportChangedAfterItWasCheckedIsNoResult_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("made a FIFO") << "fifo" << "its file in the run folder is not a regular file";
+        QTest::newRow("removed") << "remove" << "No such file or directory";
+    }
+    void aReportChangedAfterItWasCheckedIsNoResult()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, failure);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QStringList before = folderState(m_dir->path());
+        QProcess host;
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
+                                {{"KELDOR_TEST_RUN_FILE", "run.klo"}, {"KELDOR_TEST_RUN_FILE_DO", change}}));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(out));
+        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
+                                     + failure + ".\rThe files beside the project are as they were.\r"),
+                 qPrintable(end.reason));
+        QCOMPARE(folderState(m_dir->path()), before);
     }
 
     // A folder kept on a file system that refuses the rename flag that keeps

@@ -1,54 +1,119 @@
 // Preloaded (LD_PRELOAD) into a test's child process: makes the file system
-// refuse what some file systems refuse.
+// refuse what some file systems refuse, or changes an entry at a set point,
+// as another program of the same user could.
 // - KELDOR_TEST_NO_LOCKS_IN=FOLDER (a canonical path): flock fails with
 //   ENOLCK on that folder and on everything in it, as on a network folder
 //   without a lock service.
 // - KELDOR_TEST_NO_RENAME_NOREPLACE (set): renameat2 with RENAME_NOREPLACE
 //   fails with EINVAL, as on a file system without that flag.
 // - KELDOR_TEST_NO_RENAME (set): renameat2 and renameat fail with EACCES.
-// - KELDOR_TEST_SWAP_STAGED_FOR=FILE: just before renameat renames a staged
-//   copy (".keldor-..."), the copy's name is given to a symbolic link to
-//   FILE, as another program of the user's could do meanwhile.
+// - KELDOR_TEST_SWAP_STAGED_FOR=FILE: a staged copy's name (".keldor-...")
+//   is given to another entry that leads to FILE: just before renameat
+//   renames the copy, or, with KELDOR_TEST_SWAP_STAGED_WHEN=staged, as soon
+//   as the copy is whole on disk (after its fsync). With
+//   KELDOR_TEST_SWAP_STAGED_HOW=hardlink the copy is moved beside FILE and
+//   the name becomes a second name of FILE; else a symbolic link to it.
+// - KELDOR_TEST_REMOVE_AT_LOCK=FOLDER (a canonical path): the folder is
+//   removed with all it holds just before flock locks it.
+// - KELDOR_TEST_RUN_FILE=NAME: the entry NAME of a run folder
+//   ("keldor-run-..."), with KELDOR_TEST_RUN_FILE_DO=fifo, becomes a FIFO
+//   just before openat opens it; with remove, goes once fstatat has found it.
 
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+template <typename Function>
+Function real(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+bool isSet(const char* name, const char* value)
+{
+    const char* set = std::getenv(name);
+    return set && std::strcmp(set, value) == 0;
+}
+
+// The path of an open file or folder; empty when it cannot be told.
+std::string pathOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, std::size_t(n)) : std::string();
+}
 
 bool inRefusedFolder(int fd)
 {
     const char* folder = std::getenv("KELDOR_TEST_NO_LOCKS_IN");
     if (!folder || !*folder)
         return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
+    const std::string target = pathOf(fd);
     const std::size_t length = std::strlen(folder);
-    return std::strncmp(target, folder, length) == 0 && (target[length] == '\0' || target[length] == '/');
+    return target.compare(0, length, folder) == 0 && (target.size() == length || target[length] == '/');
+}
+
+// Gives the staged copy `name` of the folder `folder` to another entry that
+// leads to the file KELDOR_TEST_SWAP_STAGED_FOR.
+void swapStaged(int folder, const char* name)
+{
+    const char* file = std::getenv("KELDOR_TEST_SWAP_STAGED_FOR");
+    if (!file || !*file || std::strncmp(name, ".keldor-", 8) != 0)
+        return;
+    if (isSet("KELDOR_TEST_SWAP_STAGED_HOW", "hardlink")) {
+        static std::atomic<int> moved{0};
+        const std::string aside = std::string(file) + ".aside-" + std::to_string(++moved);
+        // Not through this library's own renameat, which would swap again.
+        static const auto rename = real<int (*)(int, const char*, int, const char*)>("renameat");
+        rename(folder, name, AT_FDCWD, aside.c_str());
+        ::linkat(AT_FDCWD, file, folder, name, 0);
+    } else {
+        ::unlinkat(folder, name, 0);
+        ::symlinkat(file, folder, name);
+    }
+}
+
+// True for the entry KELDOR_TEST_RUN_FILE of a run folder, when
+// KELDOR_TEST_RUN_FILE_DO is `what`.
+bool isRunFile(int folder, const char* name, const char* what)
+{
+    const char* file = std::getenv("KELDOR_TEST_RUN_FILE");
+    if (!file || std::strcmp(name, file) != 0 || !isSet("KELDOR_TEST_RUN_FILE_DO", what))
+        return false;
+    const std::string path = pathOf(folder);
+    const std::size_t slash = path.rfind('/');
+    return slash != std::string::npos && path.compare(slash + 1, 11, "keldor-run-") == 0;
 }
 
 } // namespace
 
 extern "C" int flock(int fd, int operation)
 {
+    if (const char* folder = std::getenv("KELDOR_TEST_REMOVE_AT_LOCK"); folder && *folder && pathOf(fd) == folder)
+        ::nftw(
+            folder, [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     if (inRefusedFolder(fd)) {
         errno = ENOLCK;
         return -1;
     }
-    using Flock = int (*)(int, int);
-    static const auto real = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
-    return real(fd, operation);
+    static const auto next = real<int (*)(int, int)>("flock");
+    return next(fd, operation);
 }
 
 extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName)
@@ -57,14 +122,10 @@ extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const
         errno = EACCES;
         return -1;
     }
-    const char* swapFor = std::getenv("KELDOR_TEST_SWAP_STAGED_FOR");
-    if (swapFor && *swapFor && std::strncmp(oldName, ".keldor-", 8) == 0) {
-        ::unlinkat(oldFolder, oldName, 0);
-        ::symlinkat(swapFor, oldFolder, oldName);
-    }
-    using Renameat = int (*)(int, const char*, int, const char*);
-    static const auto real = reinterpret_cast<Renameat>(::dlsym(RTLD_NEXT, "renameat"));
-    return real(oldFolder, oldName, newFolder, newName);
+    if (!isSet("KELDOR_TEST_SWAP_STAGED_WHEN", "staged"))
+        swapStaged(oldFolder, oldName);
+    static const auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    return next(oldFolder, oldName, newFolder, newName);
 }
 
 extern "C" int renameat2(int oldFolder, const char* oldName, int newFolder, const char* newName, unsigned int flags)
@@ -77,7 +138,49 @@ extern "C" int renameat2(int oldFolder, const char* oldName, int newFolder, cons
         errno = EINVAL;
         return -1;
     }
-    using Renameat2 = int (*)(int, const char*, int, const char*, unsigned int);
-    static const auto real = reinterpret_cast<Renameat2>(::dlsym(RTLD_NEXT, "renameat2"));
-    return real(oldFolder, oldName, newFolder, newName, flags);
+    static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return next(oldFolder, oldName, newFolder, newName, flags);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = real<int (*)(int)>("fsync");
+    const int result = next(fd);
+    if (result == 0 && isSet("KELDOR_TEST_SWAP_STAGED_WHEN", "staged")) {
+        const std::string path = pathOf(fd);
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) {
+            const int folder = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            swapStaged(folder, path.c_str() + slash + 1);
+            ::close(folder);
+        }
+    }
+    return result;
+}
+
+extern "C" int openat(int folder, const char* name, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (isRunFile(folder, name, "fifo")) {
+        ::unlinkat(folder, name, 0);
+        ::mkfifoat(folder, name, 0600);
+    }
+    static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
+    return next(folder, name, flags, mode);
+}
+
+extern "C" int fstatat(int folder, const char* name, struct stat* st, int flags)
+{
+    static const auto next = real<int (*)(int, const char*, struct stat*, int)>("fstatat");
+    const int result = next(folder, name, st, flags);
+    static std::atomic<bool> removed{false};
+    if (result == 0 && isRunFile(folder, name, "remove") && !removed.exchange(true))
+        ::unlinkat(folder, name, 0);
+    return result;
 }
