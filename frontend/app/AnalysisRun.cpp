@@ -519,7 +519,7 @@ QString AnalysisRun::runFolderFault() const
     // The program writes its report whenever it completes: a complete run
     // without one lost it in its folder, and is no complete run.
     if (m_outcome == RunOutcome::Succeeded)
-        return runWrote(resultPath(*std::find_if(std::begin(kd::kOutputKinds), std::end(kd::kOutputKinds), isReport)))
+        return runWrote(ChangeFileExt(m_projectPath, QLatin1String(kd::kReportExtension)))
                    ? QString()
                    : QStringLiteral("The report of the run was not found in its folder in the temporary folder %1. %2")
                          .arg(tempFolder, left);

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -23,15 +24,10 @@
 
 namespace {
 
-// The prefix of every staged copy's name.
+// The prefix of every staged copy's name, which a random part and the
+// result's extension (".klo") follow: hidden, and short whatever the result's
+// name, so that a folder that holds the result can hold it.
 constexpr std::string_view kStagedPrefix = ".keldor-";
-
-// A hidden name beside a result with its extension (".klo"): short whatever
-// the result's name, so that a folder that holds the result can hold it.
-QByteArray stagedName(const QByteArray& extension)
-{
-    return QByteArray(kStagedPrefix.data(), qsizetype(kStagedPrefix.size())) + RandomName() + extension;
-}
 
 // True when `name` has the form of a staged copy of any result.
 bool isStagedName(const char* name)
@@ -203,7 +199,7 @@ QString ProjectFolder::WriteProblem() const
         if (const QString marked = attributeProblem(fd.get()); !marked.isEmpty())
             return QStringLiteral("it is ") + marked;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stagedName(kd::kReportExtension);
+        const QByteArray name = RandomName(kStagedPrefix, kd::kReportExtension);
         kd::HeldDescriptor probe(::openat(m_fd.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (probe.isOpen()) {
             probe.close();
@@ -229,14 +225,14 @@ QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString&
         return SystemError(errno);
     if (!S_ISREG(source.st_mode))
         return QStringLiteral("its file in the run folder is not a regular file");
-    const QByteArray extension = QFile::encodeName(u'.' + QFileInfo(name).suffix());
+    const std::string extension = QFile::encodeName(u'.' + QFileInfo(name).suffix()).toStdString();
     const auto fail = [&](int error) {
         copy = StagedCopy(); // removes what was made
         return SystemError(error);
     };
     copy.m_folder = m_fd.get();
     for (int attempt = 0; !copy.m_fd.isOpen() && attempt < 100; ++attempt) {
-        const QByteArray staged = stagedName(extension);
+        const QByteArray staged = RandomName(kStagedPrefix, extension);
         kd::HeldDescriptor fd(::openat(m_fd.get(), staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd.isOpen() && errno == EEXIST)
             continue;

@@ -10,12 +10,13 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 
 } // namespace
 
-QByteArray RandomName()
+QByteArray RandomName(std::string_view prefix, std::string_view suffix)
 {
-    QByteArray name(kRandomNameLength, Qt::Uninitialized);
-    for (char& c : name)
+    QByteArray random(kRandomNameLength, Qt::Uninitialized);
+    for (char& c : random)
         c = kLetters[QRandomGenerator::global()->bounded(int(kLetters.size()))];
-    return name;
+    return QByteArray(prefix.data(), qsizetype(prefix.size())) + random
+           + QByteArray(suffix.data(), qsizetype(suffix.size()));
 }
 
 bool IsRandomName(std::string_view text, std::string_view prefix, std::string_view suffix)

@@ -11,8 +11,9 @@
 
 inline constexpr int kRandomNameLength = 12;
 
-// kRandomNameLength letters and digits drawn at random.
-QByteArray RandomName();
+// prefix, then kRandomNameLength letters and digits drawn at random, then
+// suffix: a name that IsRandomName(name, prefix, suffix) takes.
+QByteArray RandomName(std::string_view prefix, std::string_view suffix = {});
 
 // True when text is prefix followed by a random part and then suffix.
 bool IsRandomName(std::string_view text, std::string_view prefix, std::string_view suffix = {});

@@ -25,11 +25,6 @@ namespace {
 constexpr std::string_view kRunPrefix = "keldor-run-";
 constexpr std::string_view kKeptPrefix = "keldor-kept-";
 
-QByteArray newName(std::string_view prefix)
-{
-    return QByteArray(prefix.data(), qsizetype(prefix.size())) + RandomName();
-}
-
 // True unless the analysis program has surely ended in the folder `fd`: it
 // holds its lock file there until it ends. A lock that cannot be told counts
 // as held.
@@ -78,7 +73,7 @@ bool RunFolder::Make(QString& error, const std::function<void(const QString&)>& 
     }
     const int parent = m_parent.get();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = newName(kRunPrefix);
+        const QByteArray name = RandomName(kRunPrefix);
         if (::mkdirat(parent, name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -134,7 +129,7 @@ QString RunFolder::Keep()
         return QString();
     const QString parentPath = QFileInfo(m_path).path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray kept = newName(kKeptPrefix);
+        const QByteArray kept = RandomName(kKeptPrefix);
         // A rename to a new name needs no room, where making a folder may not
         // find any: the folder is kept whatever else has run out.
         if (::renameat2(parent, m_name.constData(), parent, kept.constData(), RENAME_NOREPLACE) == 0)
