@@ -13,8 +13,7 @@ inline constexpr const char* kReportExtension = ".klo";
 inline constexpr const char* kPlotDataExtension = ".klp";
 inline constexpr const char* kRunNotesExtension = ".klr";
 
-// The results of a run beside the project, in the order a run puts them in
-// place: the plot data file last, since it marks a whole set.
+// The results of a run beside the project.
 struct OutputKind {
     const char* extension;
     const char* description;  // as messages name it: "the earlier report"

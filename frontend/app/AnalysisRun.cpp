@@ -45,6 +45,40 @@ bool isReport(const kd::OutputKind& kind)
     return std::string_view(kind.extension) == kd::kReportExtension;
 }
 
+// What a step of placing does with the result of one kind.
+enum class PlacingAction {
+    RemoveEarlier, // the earlier result goes
+    Put,           // the run's copy is renamed over the result's name; the
+                   // earlier result goes when the run has none to put there
+};
+
+struct PlacingStep {
+    PlacingAction action;
+    const char* extension;
+};
+
+// The steps of putting a run's results beside the project, once all its
+// copies are made. After each one the files there are of one run: the
+// earlier run's, fewer of them as they go, or this run's. The plot data
+// file, which marks a whole set, goes first and comes last; the report is
+// replaced at once, by a rename.
+constexpr PlacingStep kPlacingSteps[] = {
+    {PlacingAction::RemoveEarlier, kd::kPlotDataExtension},
+    {PlacingAction::RemoveEarlier, kd::kRunNotesExtension},
+    {PlacingAction::Put, kd::kReportExtension},
+    {PlacingAction::Put, kd::kRunNotesExtension},
+    {PlacingAction::Put, kd::kPlotDataExtension},
+};
+
+// How messages name the result with the extension: "report", "run notes", "plot data file".
+QString describe(const char* extension)
+{
+    for (const kd::OutputKind& kind : kd::kOutputKinds)
+        if (std::string_view(kind.extension) == extension)
+            return QString::fromLatin1(kind.description);
+    return QString::fromLatin1(extension);
+}
+
 // "a", "a and b", "a, b and c".
 QString listed(const QStringList& items)
 {
@@ -252,10 +286,16 @@ QString AnalysisRun::resultPath(const kd::OutputKind& kind) const
 
 bool AnalysisRun::runWrote(const QString& result) const
 {
-    struct stat st {};
-    return ::fstatat(m_runFolder->Handle(), QFile::encodeName(fileName(result)).constData(), &st, AT_SYMLINK_NOFOLLOW)
-               == 0
-           && S_ISREG(st.st_mode);
+    return m_runFolder->CheckWritten(fileName(result));
+}
+
+QString AnalysisRun::runFileFault(const QString& name, const QString& what) const
+{
+    // The message names the temporary folder: the run folder goes, and that
+    // is the folder the user can act on.
+    return QStringLiteral("In the folder of the run in the temporary folder %1, the file %2 %3. The results beside "
+                          "the project were left as they were.")
+        .arg(ShownPath(QFileInfo(m_runFolder->Path()).absolutePath()), ShownPath(name), what);
 }
 
 QString AnalysisRun::detail(const QString& what) const
@@ -263,7 +303,7 @@ QString AnalysisRun::detail(const QString& what) const
     return RunFailedMessage() + QStringLiteral("\rProject file: ") + ShownPath(m_projectPath) + u'\r' + what;
 }
 
-AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool complete)
+AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
 {
     Placing out;
     QStringList removed; // the earlier results that went, as the message names them
@@ -293,57 +333,56 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results, bool 
                           .arg(ShownPath(m_projectFolder.Path()), why);
         return out;
     }
-    // Removes the earlier result of a kind; empty when it is gone or was not there.
-    const auto remove = [&](const kd::OutputKind& kind) {
-        const QString result = resultPath(kind);
-        bool gone = false;
-        const QString error = m_projectFolder.Remove(fileName(result), gone);
-        if (gone) {
-            removed << QString::fromLatin1(kind.description);
-            emit resultFileChanged(result);
-        }
-        return error;
-    };
-    const kd::OutputKind& plotData = *std::find_if(std::begin(kd::kOutputKinds), std::end(kd::kOutputKinds), isPlotData);
-    // After a failed run the earlier plot data file goes first, whatever
-    // else happens: it must never stand beside the report that says why.
-    if (!complete)
-        if (const QString error = remove(plotData); !error.isEmpty())
-            return stop(m_plotDataPath, "removed", error);
     // Every copy is made before any name is replaced: a copy that fails
-    // leaves the files beside the project as they were.
+    // leaves the files beside the project as they were. Each is made of the
+    // file the run was judged by: one removed or replaced in the run folder
+    // since is a fault of that folder.
     std::vector<ProjectFolder::StagedCopy> staged(static_cast<std::size_t>(results.size()));
     for (qsizetype i = 0; i < results.size(); ++i) {
         const QString name = fileName(results[i]);
-        if (const QString error = m_projectFolder.Stage(m_runFolder->Handle(), name, name, staged[std::size_t(i)]);
-            !error.isEmpty())
-            return stop(results[i], "written", error);
+        kd::HeldDescriptor from;
+        int error = 0;
+        switch (m_runFolder->OpenWritten(name, from, error)) {
+        case RunFolder::Written::Opened:
+            break;
+        case RunFolder::Written::Removed:
+            out.runFolderFault = runFileFault(name, QStringLiteral("was removed after the analysis program ended"));
+            return out;
+        case RunFolder::Written::Replaced:
+            out.runFolderFault =
+                runFileFault(name, QStringLiteral("was replaced by another entry after the analysis program ended"));
+            return out;
+        case RunFolder::Written::Unreadable:
+            out.runFolderFault = runFileFault(name, QStringLiteral("could not be read: ") + SystemError(error));
+            return out;
+        }
+        if (const QString problem = m_projectFolder.Stage(from.get(), name, staged[std::size_t(i)]); !problem.isEmpty())
+            return stop(results[i], "written", problem);
     }
-    // Wherever placing stops, the files beside the project are of one run:
-    // the earlier results go first but the report (the plot data file, then
-    // the run notes), then the report is replaced at once, then the new run
-    // notes and plot data file come.
-    for (auto kind = std::rbegin(kd::kOutputKinds); kind != std::rend(kd::kOutputKinds); ++kind)
-        if (!isReport(*kind))
-            if (const QString error = remove(*kind); !error.isEmpty())
-                return stop(resultPath(*kind), "removed", error);
-    for (const kd::OutputKind& kind : kd::kOutputKinds) {
-        const QString result = resultPath(kind);
-        const qsizetype i = results.indexOf(result);
+    for (const PlacingStep& step : kPlacingSteps) {
+        const QString result = ChangeFileExt(m_projectPath, QLatin1String(step.extension));
+        const QString name = fileName(result);
+        const qsizetype i = step.action == PlacingAction::Put ? results.indexOf(result) : -1;
         if (i < 0) {
-            // An earlier report the run did not write anew goes too.
-            if (isReport(kind))
-                if (const QString error = remove(kind); !error.isEmpty())
-                    return stop(result, "removed", error);
+            bool gone = false;
+            if (const QString error = m_projectFolder.Remove(name, gone); !error.isEmpty())
+                return stop(result, "removed", error);
+            if (gone) {
+                removed << describe(step.extension);
+                emit resultFileChanged(result);
+            }
             continue;
         }
         // A rename replaces the name at once: never a partial file under it,
         // and a link there is replaced, not written through.
-        const bool earlier = m_projectFolder.Holds(fileName(result));
-        if (const QString error = m_projectFolder.Replace(staged[std::size_t(i)], fileName(result)); !error.isEmpty()) {
-            // A rename that went and was then undone took the earlier result.
-            if (earlier && !m_projectFolder.Holds(fileName(result))) {
-                removed << QString::fromLatin1(kind.description);
+        const bool earlier = m_projectFolder.Holds(name);
+        bool renamed = false;
+        const QString error = m_projectFolder.Replace(staged[std::size_t(i)], name, renamed);
+        if (!error.isEmpty()) {
+            // A rename that went took the earlier result with it.
+            if (renamed) {
+                if (earlier)
+                    removed << describe(step.extension);
                 emit resultFileChanged(result);
             }
             return stop(result, "written", error);
@@ -544,8 +583,8 @@ QString AnalysisRun::runFolderFault() const
 
 void AnalysisRun::putResultsInPlace()
 {
-    // A complete run gives all its results, the plot data file last; a
-    // failed one its report and run notes, which say why.
+    // A complete run gives all its results; a failed one its report and run
+    // notes, which say why.
     const bool complete = m_outcome == RunOutcome::Succeeded;
     // Nothing the program wrote is lost when its results cannot be placed:
     // its folder stays, and the message says where.
@@ -555,10 +594,10 @@ void AnalysisRun::putResultsInPlace()
                                       .arg(ShownPath(m_runFolder->Path()))
                                 : QStringLiteral("The files of the run were kept in %1.").arg(ShownPath(keptAt));
     };
-    const QString removed = QStringLiteral("The folder of the project was removed during the run.");
+    const QString folderRemoved = QStringLiteral("The folder of the project was removed during the run.");
     QStringList notes;
     if (m_projectFolder.WasRemoved()) {
-        notes << removed << keepRunFolder();
+        notes << folderRemoved << keepRunFolder();
     } else {
         // A complete run's report and plot data file were checked: they are
         // placed whatever befalls them now (a copy of one that went fails).
@@ -567,7 +606,15 @@ void AnalysisRun::putResultsInPlace()
             if (complete ? isReport(kind) || isPlotData(kind) || runWrote(resultPath(kind))
                          : !isPlotData(kind) && runWrote(resultPath(kind)))
                 results << resultPath(kind);
-        const Placing placing = placeResults(results, complete);
+        const Placing placing = placeResults(results);
+        if (!placing.runFolderFault.isEmpty()) {
+            // Nothing was changed beside the project, and the run folder goes.
+            if (complete)
+                fail(RunOutcome::RunFolderFailed, detail(placing.runFolderFault));
+            else
+                m_message += u'\r' + placing.runFolderFault;
+            return;
+        }
         if (!placing.problem.isEmpty())
             notes << placing.problem + u'\r' + keepRunFolder();
         // The folder removed or moved meanwhile: the project's path names
@@ -575,7 +622,7 @@ void AnalysisRun::putResultsInPlace()
         // is looked for, and the plots must not read another folder's plot
         // data file under that path.
         if (m_projectFolder.WasRemoved()) {
-            notes << removed;
+            notes << folderRemoved;
         } else if (!m_projectFolder.IsAtPath()) {
             const QString now = m_projectFolder.CurrentPath();
             QString moved = QStringLiteral("The folder of the project was moved during the run");

@@ -120,20 +120,20 @@ private:
     struct Placing {
         QString problem;    // why a file could not be put in place, and what is beside the project; empty: all went
         QStringList placed; // the results of this run now beside the project
+        QString runFolderFault; // a file of the run that was not there as it was judged: nothing was changed
     };
-    // Puts the results the run wrote (the plot data file only when it is
-    // complete) beside the project and removes the earlier ones, in an order
-    // that leaves files of one run beside the project after every step: all
-    // copies made, the earlier plot data file and run notes removed, the
-    // report replaced (or the earlier one removed), then the new run notes
-    // and plot data file. After a failed run the earlier plot data file goes
-    // before anything else.
-    Placing placeResults(const QStringList& results, bool complete);
+    // Puts the results the run wrote (the plot data file only of a complete
+    // run) beside the project and removes the earlier ones: all copies
+    // first, then the steps of kPlacingSteps, after each of which the files
+    // beside the project are of one run.
+    Placing placeResults(const QStringList& results);
     // The result of a kind beside the project.
     QString resultPath(const kd::OutputKind& kind) const;
     // True when the program wrote the result (a path beside the project) in
-    // its run folder.
+    // its run folder; its copy is then made of the file found now.
     bool runWrote(const QString& result) const;
+    // A fault of the run folder: `what` befell the file `name` there.
+    QString runFileFault(const QString& name, const QString& what) const;
     // The failure heading with the project, and `what` after it.
     QString detail(const QString& what) const;
     void fail(RunOutcome outcome, const QString& detail);

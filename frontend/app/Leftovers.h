@@ -7,12 +7,14 @@
 
 #include <functional>
 
+// What a leftover is: a run folder (emptied through its handle, then removed
+// by name as an empty folder), or a staged copy (a regular file).
+enum class LeftoverKind { StagedCopy, RunFolder };
+
 struct LeftoverForm {
     // True when `name` has the exact form of what a run makes.
     std::function<bool(const char* name)> named;
-    // A run folder (emptied through its handle, then removed by name as an
-    // empty folder), or a staged copy (a regular file).
-    bool folder = false;
+    LeftoverKind kind = LeftoverKind::StagedCopy;
     // True while something besides its run may still use the open entry
     // (the analysis program in a run folder); optional.
     std::function<bool(int fd)> inUse;

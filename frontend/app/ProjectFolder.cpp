@@ -1,6 +1,7 @@
 #include "ProjectFolder.h"
 
 #include "EntryIdentity.h"
+#include "FileAttributes.h"
 #include "FileLock.h"
 #include "Leftovers.h"
 #include "RandomName.h"
@@ -17,8 +18,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,20 +35,6 @@ bool isStagedName(const char* name)
         if (IsRandomName(name, kStagedPrefix, kind.extension))
             return true;
     return false;
-}
-
-// Why an open file or folder is marked so that it cannot be replaced or
-// removed (chattr +i, +a); empty when it is not, or when that cannot be told.
-QString attributeProblem(int fd)
-{
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
-        return QString();
-    if (flags & FS_IMMUTABLE_FL)
-        return QStringLiteral("marked immutable");
-    if (flags & FS_APPEND_FL)
-        return QStringLiteral("marked append-only");
-    return QString();
 }
 
 // Copies what is left to read of `in` to `out`; 0, or the errno.
@@ -76,7 +61,7 @@ ProjectFolder::StagedCopy& ProjectFolder::StagedCopy::operator=(StagedCopy&& oth
 {
     if (this != &other) {
         release();
-        m_folder = other.m_folder;
+        m_projectFolder = other.m_projectFolder;
         m_fd = std::move(other.m_fd);
         m_name = std::move(other.m_name);
     }
@@ -95,8 +80,8 @@ void ProjectFolder::StagedCopy::release()
     // Removed while still locked, and only while its name still holds it: no
     // other run takes it for a leftover, and a file of the same name made
     // meanwhile stays.
-    if (IsStillNamed(m_folder, m_name.constData(), m_fd.get()))
-        ::unlinkat(m_folder, m_name.constData(), 0);
+    if (IsStillNamed(m_projectFolder, m_name.constData(), m_fd.get()))
+        ::unlinkat(m_projectFolder, m_name.constData(), 0);
     m_fd.close();
 }
 
@@ -120,8 +105,7 @@ void ProjectFolder::Close()
 
 bool ProjectFolder::WasRemoved() const
 {
-    struct stat st {};
-    return m_fd.isOpen() && ::fstat(m_fd.get(), &st) == 0 && st.st_nlink == 0;
+    return m_fd.isOpen() && EntryWasRemoved(m_fd.get());
 }
 
 QString ProjectFolder::CurrentPath() const
@@ -167,7 +151,7 @@ QString ProjectFolder::ResultProblem(const QString& name, const QString& project
     if (const kd::HeldDescriptor fd(
             ::openat(m_fd.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         fd.isOpen())
-        if (const QString marked = attributeProblem(fd.get()); !marked.isEmpty())
+        if (const QString marked = AttributeProblem(fd.get()); !marked.isEmpty())
             return QStringLiteral("is ") + marked;
     // A file its user made read-only is kept so; the run would replace it.
     // No write bit at all counts for every user, the superuser too.
@@ -196,7 +180,7 @@ QString ProjectFolder::WriteProblem() const
     // A folder marked append-only takes new files but lets none be renamed
     // over or removed: a probe would stay in it.
     if (const kd::HeldDescriptor fd(::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); fd.isOpen())
-        if (const QString marked = attributeProblem(fd.get()); !marked.isEmpty())
+        if (const QString marked = AttributeProblem(fd.get()); !marked.isEmpty())
             return QStringLiteral("it is ") + marked;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = RandomName(kStagedPrefix, kd::kReportExtension);
@@ -212,25 +196,15 @@ QString ProjectFolder::WriteProblem() const
     return SystemError(EEXIST);
 }
 
-QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const
+QString ProjectFolder::Stage(int from, const QString& name, StagedCopy& copy) const
 {
     copy = StagedCopy();
-    // Opened without waiting: a FIFO put under the name would block for ever.
-    const kd::HeldDescriptor in(
-        ::openat(fromFolder, QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!in.isOpen())
-        return SystemError(errno);
-    struct stat source {};
-    if (::fstat(in.get(), &source) != 0)
-        return SystemError(errno);
-    if (!S_ISREG(source.st_mode))
-        return QStringLiteral("its file in the run folder is not a regular file");
     const std::string extension = QFile::encodeName(u'.' + QFileInfo(name).suffix()).toStdString();
     const auto fail = [&](int error) {
         copy = StagedCopy(); // removes what was made
         return SystemError(error);
     };
-    copy.m_folder = m_fd.get();
+    copy.m_projectFolder = m_fd.get();
     for (int attempt = 0; !copy.m_fd.isOpen() && attempt < 100; ++attempt) {
         const QByteArray staged = RandomName(kStagedPrefix, extension);
         kd::HeldDescriptor fd(::openat(m_fd.get(), staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -257,32 +231,29 @@ QString ProjectFolder::Stage(int fromFolder, const QString& from, const QString&
     if (::fstatat(m_fd.get(), QFile::encodeName(name).constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG(old.st_mode))
         ::fchmod(copy.m_fd.get(), old.st_mode & 0777);
-    int failed = copyWhole(in.get(), copy.m_fd.get());
+    int failed = copyWhole(from, copy.m_fd.get());
     // Whole on disk before its name can stand for the result.
     if (failed == 0 && ::fsync(copy.m_fd.get()) != 0)
         failed = errno;
     return failed != 0 ? fail(failed) : QString();
 }
 
-QString ProjectFolder::Replace(StagedCopy& copy, const QString& name) const
+QString ProjectFolder::Replace(StagedCopy& copy, const QString& name, bool& renamed) const
 {
+    renamed = false;
     const QByteArray result = QFile::encodeName(name);
-    const QString taken = QStringLiteral("another file took the place of its copy before it was put in place");
     // The hidden name may have been given to another entry (a link, say)
     // after the copy was made: only the copy itself stands for the result.
     if (!IsStillNamed(m_fd.get(), copy.m_name.constData(), copy.m_fd.get()))
-        return taken;
+        return QStringLiteral("another file took the place of its copy before it was put in place");
     if (::renameat(m_fd.get(), copy.m_name.constData(), m_fd.get(), result.constData()) != 0)
         return SystemError(errno);
-    // Checked again under the result's name, for a change in between: what
-    // the rename put there goes (a link itself, never its target; a folder
-    // only when empty).
-    if (!IsStillNamed(m_fd.get(), result.constData(), copy.m_fd.get())) {
-        if (::unlinkat(m_fd.get(), result.constData(), 0) != 0
-            && (errno != EISDIR || ::unlinkat(m_fd.get(), result.constData(), AT_REMOVEDIR) != 0) && errno != ENOENT)
-            return taken + QStringLiteral(", and that file stands under the result's name now");
-        return taken;
-    }
+    renamed = true;
+    // Checked again under the result's name. Another entry there now (a
+    // file saved under that name meanwhile, or one that took the hidden name
+    // just before the rename) is not the run's to remove: it stays.
+    if (!IsStillNamed(m_fd.get(), result.constData(), copy.m_fd.get()))
+        return QStringLiteral("another file took its place as it was put in place, and was left as it is");
     copy.m_fd.close();
     return QString();
 }
@@ -321,5 +292,5 @@ QString ProjectFolder::LockPlacing(std::chrono::milliseconds bound, PlacingLock&
 
 void ProjectFolder::RemoveLeftovers() const
 {
-    ::RemoveLeftovers(m_fd.get(), LeftoverForm{isStagedName, false, {}});
+    ::RemoveLeftovers(m_fd.get(), LeftoverForm{isStagedName, LeftoverKind::StagedCopy, {}});
 }

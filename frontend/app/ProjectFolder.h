@@ -36,7 +36,7 @@ public:
     private:
         friend class ProjectFolder;
         void release();
-        int m_folder = -1; // the project's folder, held by its ProjectFolder
+        int m_projectFolder = -1; // held by its ProjectFolder
         kd::HeldDescriptor m_fd;
         QByteArray m_name;
     };
@@ -65,16 +65,17 @@ public:
     // Why no result can be made, replaced or removed in the folder.
     QString WriteProblem() const;
 
-    // Copies the file `from` of the open folder `fromFolder` to a new hidden
+    // Copies what is left to read of the open file `from` to a new hidden
     // name beside `name`, with the permissions of the regular file `name` is
     // to replace, or those of a new file, and whole on disk. On failure
     // nothing is left.
-    QString Stage(int fromFolder, const QString& from, const QString& name, StagedCopy& copy) const;
+    QString Stage(int from, const QString& name, StagedCopy& copy) const;
     // Renames the copy to `name`, replacing what is there at once (a link is
-    // replaced, not written through). Fails when the name then holds another
-    // file than the copy (its hidden name was given to another entry): what
-    // the rename put there is removed.
-    QString Replace(StagedCopy& copy, const QString& name) const;
+    // replaced, not written through); `renamed` tells whether the rename
+    // went. Fails without a rename when the copy's hidden name was given to
+    // another entry; fails after it when `name` then holds another entry
+    // than the copy, which is left as it is: the run removes only its own.
+    QString Replace(StagedCopy& copy, const QString& name, bool& renamed) const;
     // True when the folder has an entry `name`.
     bool Holds(const QString& name) const;
     // Removes the entry `name` unless it is a folder; done when it was not
@@ -84,7 +85,8 @@ public:
     // Waits until no other run puts results in this folder, at most `bound`,
     // and holds it so. On a file system without locks nothing is held.
     QString LockPlacing(std::chrono::milliseconds bound, PlacingLock& lock) const;
-    // True when the folder was removed since it was opened.
+    // True when the folder was removed since it was opened (a handle the
+    // file system no longer answers for counts as removed).
     bool WasRemoved() const;
     // Where the folder is now (it may have been moved since it was opened);
     // empty when that cannot be told or it was removed.

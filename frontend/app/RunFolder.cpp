@@ -113,8 +113,43 @@ bool RunFolder::Make(QString& error, const std::function<void(const QString&)>& 
 
 bool RunFolder::WasRemoved() const
 {
+    return m_fd.isOpen() && EntryWasRemoved(m_fd.get());
+}
+
+bool RunFolder::CheckWritten(const QString& name)
+{
+    const QByteArray entry = QFile::encodeName(name);
     struct stat st {};
-    return m_fd.isOpen() && ::fstat(m_fd.get(), &st) == 0 && st.st_nlink == 0;
+    if (::fstatat(m_fd.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    m_written.insert(entry, {st.st_dev, st.st_ino});
+    return true;
+}
+
+RunFolder::Written RunFolder::OpenWritten(const QString& name, kd::HeldDescriptor& fd, int& error) const
+{
+    const QByteArray entry = QFile::encodeName(name);
+    const auto found = m_written.constFind(entry);
+    // Without waiting: a FIFO put under the name would block for ever.
+    fd = kd::HeldDescriptor(::openat(m_fd.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    error = fd.isOpen() ? 0 : errno;
+    if (error == ENOENT)
+        return Written::Removed;
+    // A link put under the name (ELOOP) is another entry.
+    if (error != 0 && error != ELOOP)
+        return Written::Unreadable;
+    struct stat st {};
+    if (error == 0 && ::fstat(fd.get(), &st) != 0) {
+        error = errno;
+        fd.close();
+        return Written::Unreadable;
+    }
+    if (error != 0 || found == m_written.cend() || !S_ISREG(st.st_mode) || st.st_dev != found->first
+        || st.st_ino != found->second) {
+        fd.close();
+        return Written::Replaced;
+    }
+    return Written::Opened;
 }
 
 QString RunFolder::Keep()
@@ -158,7 +193,7 @@ void RunFolder::RemoveLeftovers(const QString& temp, const std::function<void(co
     const kd::HeldDescriptor parent(::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.isOpen())
         return;
-    const LeftoverForm runFolders{[](const char* name) { return IsRandomName(name, kRunPrefix); }, true,
+    const LeftoverForm runFolders{[](const char* name) { return IsRandomName(name, kRunPrefix); }, LeftoverKind::RunFolder,
                                   programMayHoldLock};
     ::RemoveLeftovers(parent.get(), runFolders, [&](const char* name) {
         if (checked)

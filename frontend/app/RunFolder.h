@@ -11,9 +11,13 @@
 #include "HeldDescriptor.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <utility>
+
+#include <sys/types.h>
 
 class RunFolder {
 public:
@@ -39,6 +43,19 @@ public:
     int Handle() const { return m_fd.get(); }
     // True when the folder the run made was removed (it has no name left).
     bool WasRemoved() const;
+    // True when the folder holds a regular file `name` (a link is not
+    // followed); that file is then the one OpenWritten opens.
+    bool CheckWritten(const QString& name);
+    // What OpenWritten found under a name that CheckWritten took.
+    enum class Written {
+        Opened,     // the file CheckWritten found
+        Removed,    // nothing is there now
+        Replaced,   // another entry is there now (a link, a FIFO, another file)
+        Unreadable, // `error` says why
+    };
+    // Opens for reading, without waiting, the file `name` as CheckWritten
+    // found it.
+    Written OpenWritten(const QString& name, kd::HeldDescriptor& fd, int& error) const;
     // Keeps the folder and what it holds under a new name that no run
     // removes ("keldor-kept-" and a random part) and returns its path; empty
     // when it could not be renamed: it then stays, at Path() unless it was
@@ -60,4 +77,5 @@ private:
     QByteArray m_name;
     QString m_path;
     bool m_kept = false;
+    QHash<QByteArray, std::pair<dev_t, ino_t>> m_written; // what CheckWritten found
 };

@@ -980,8 +980,7 @@ private slots:
         QTest::newRow("complete, run notes placed") << QByteArray("ok") << 4 << newSet << true;
         QTest::newRow("complete, plot data placed")
             << QByteArray("ok") << 5 << "report new, run notes new, plot data new" << false;
-        // After a failed run the earlier plot data file goes before any copy is made.
-        QTest::newRow("failed, earlier plot data removed") << QByteArray("status") << 1 << earlier << false;
+        QTest::newRow("failed, earlier plot data removed") << QByteArray("status") << 1 << earlier << true;
         QTest::newRow("failed, earlier run notes removed") << QByteArray("status") << 2 << reportOnly << true;
         QTest::newRow("failed, report placed") << QByteArray("status") << 3 << newReport << true;
         QTest::newRow("failed, run notes placed") << QByteArray("status") << 4 << newSet << false;
@@ -1108,17 +1107,29 @@ private slots:
 
     // The project's folder removed as the results are about to be put in
     // place (a preloaded library removes it as its lock is taken): the
-    // message says that it was removed, not moved.
+    // message says that it was removed, not moved; also where the file
+    // system no longer answers for the held folder (ESTALE, as a FUSE mount
+    // with hard_remove does).
+    void aProjectFolderRemovedAsTheResultsArePlacedIsNamedSo_data()
+    {
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("no link left") << false;
+        QTest::newRow("stale handle") << true;
+    }
     void aProjectFolderRemovedAsTheResultsArePlacedIsNamedSo()
     {
+        QFETCH(bool, stale);
         const OwnTemporaryFolder temp;
         QDir base(m_dir->path());
         QVERIFY(base.mkdir("project"));
         const QString path = writeProject(project(), "project/run.kld");
         const QString folder = QFileInfo(base.filePath("project")).canonicalFilePath();
+        std::vector<std::pair<QString, QString>> refusals{{"KELDOR_TEST_REMOVE_AT_LOCK", folder}};
+        if (stale)
+            refusals.emplace_back("KELDOR_TEST_STALE_WHEN_REMOVED", "1");
         QProcess host;
         QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_REMOVE_AT_LOCK", folder}}));
+                                refusals));
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
         QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(out));
@@ -1426,23 +1437,32 @@ private slots:
         QTest::addColumn<QString>("how");  // a symbolic link to the file outside, or a second name of it
         QTest::addColumn<QString>("when"); // just before its rename, or once it is whole on disk
         QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("failure"); // what the message says of the report
         QTest::addColumn<QString>("removed"); // the earlier results the message names as removed
         QTest::addColumn<QStringList>("left"); // the entries left beside the project, hidden ones aside
+        QTest::addColumn<QByteArray>("report"); // what run.klo reads then, if it is there
         const int notPlaced = int(AnalysisRun::RunOutcome::NotPlaced);
         const QString all = "plot data file, run notes and report were removed";
+        // Seen after the rename, the entry that took the copy's place is not
+        // the run's to remove: it stays under the report's name.
+        const QString asPut = "another file took its place as it was put in place, and was left as it is";
+        const QString before = "another file took the place of its copy before it was put in place";
+        const QStringList withReport{"run.kld", "run.klo"};
         QTest::newRow("complete run, link, at its rename")
-            << QByteArray("ok") << "link" << "renaming" << notPlaced << all << QStringList{"run.kld"};
+            << QByteArray("ok") << "link" << "renaming" << notPlaced << asPut << all << withReport
+            << QByteArray("outside\n");
         QTest::newRow("complete run, second name, at its rename")
-            << QByteArray("ok") << "hardlink" << "renaming" << notPlaced << all << QStringList{"run.kld"};
-        QTest::newRow("failed run, link, at its rename") << QByteArray("status") << "link" << "renaming"
-                                                         << int(AnalysisRun::RunOutcome::ExitStatus) << all
-                                                         << QStringList{"run.kld"};
+            << QByteArray("ok") << "hardlink" << "renaming" << notPlaced << asPut << all << withReport
+            << QByteArray("outside\n");
+        QTest::newRow("failed run, link, at its rename")
+            << QByteArray("status") << "link" << "renaming" << int(AnalysisRun::RunOutcome::ExitStatus) << asPut << all
+            << withReport << QByteArray("outside\n");
         QTest::newRow("complete run, link, once staged")
-            << QByteArray("ok") << "link" << "staged" << notPlaced << "plot data file and run notes were removed"
-            << QStringList{"run.kld", "run.klo"};
+            << QByteArray("ok") << "link" << "staged" << notPlaced << before
+            << "plot data file and run notes were removed" << withReport << QByteArray("earlier report\r\n");
         QTest::newRow("complete run, second name, once staged")
-            << QByteArray("ok") << "hardlink" << "staged" << notPlaced << "plot data file and run notes were removed"
-            << QStringList{"run.kld", "run.klo"};
+            << QByteArray("ok") << "hardlink" << "staged" << notPlaced << before
+            << "plot data file and run notes were removed" << withReport << QByteArray("earlier report\r\n");
     }
     void aStagedCopyGivenToAnotherFileIsNoResult()
     {
@@ -1450,8 +1470,10 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, when);
         QFETCH(int, outcome);
+        QFETCH(QString, failure);
         QFETCH(QString, removed);
         QFETCH(QStringList, left);
+        QFETCH(QByteArray, report);
         const OwnTemporaryFolder temp;
         const QString path = writeProject(project());
         writeEarlierResults();
@@ -1466,9 +1488,8 @@ private slots:
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
         QVERIFY2(end.outcome == outcome, qPrintable(out));
-        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo")
-                                     + " could not be written: another file took the place of its copy before it was "
-                                       "put in place.\rNo file beside the project is of this run; the earlier "
+        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
+                                     + failure + ".\rNo file beside the project is of this run; the earlier "
                                      + removed + ".\rThe files of the run were kept in " + temp.path()
                                      + "/keldor-kept-"),
                  qPrintable(end.reason));
@@ -1478,27 +1499,73 @@ private slots:
                 entries << entry;
         QCOMPARE(entries, left);
         if (left.contains("run.klo"))
-            QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray("earlier report\r\n"));
+            QCOMPARE(readAll(m_dir->filePath("run.klo")), report);
         QCOMPARE(readAll(outside), QByteArray("outside\n"));
         struct stat st {};
         QVERIFY(::lstat(QFile::encodeName(outside).constData(), &st) == 0);
-        // A second name that the rename put under the result's name went.
-        QCOMPARE(int(st.st_nlink), how == "hardlink" && when == "staged" ? 4 : 1);
+        // Once staged, each of the three copies' names became a name of the
+        // file outside; at its rename, the report's name became one.
+        QCOMPARE(int(st.st_nlink), how != "hardlink" ? 1 : when == "staged" ? 4 : 2);
     }
 
-    // The report in the run folder changed after the run was judged complete
-    // (a preloaded library does it): no result is placed, the earlier ones
-    // stay, and placing never waits on a FIFO.
+    // A file put under the report's name just after the run's rename (an
+    // editor that saves the report then, say; a preloaded library renames it
+    // there) is not the run's to remove: it stays with its text.
+    void aFileSavedOverTheResultAsItIsPlacedStays_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("complete run") << QByteArray("ok") << int(AnalysisRun::RunOutcome::NotPlaced);
+        QTest::newRow("failed run") << QByteArray("status") << int(AnalysisRun::RunOutcome::ExitStatus);
+    }
+    void aFileSavedOverTheResultAsItIsPlacedStays()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, outcome);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QString saved = writeProject("the user's own report\n", QStringLiteral("saved.txt"));
+        QProcess host;
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
+                                {{"KELDOR_TEST_RENAME_OVER_RESULT", saved},
+                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == outcome, qPrintable(out));
+        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo")
+                                     + " could not be written: another file took its place as it was put in place, "
+                                       "and was left as it is.\rNo file beside the project is of this run; the "
+                                       "earlier plot data file, run notes and report were removed.\r"),
+                 qPrintable(end.reason));
+        QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray("the user's own report\n"));
+        QCOMPARE(allEntries(m_dir->path()), QStringList({"run.kld", "run.klo"}));
+    }
+
+    // The report in the run folder changed after the run was judged (a
+    // preloaded library does it, as another program could while the run
+    // waits to put its results in place): a fault of the run folder, named
+    // so; no result is placed, the earlier ones stay, and placing never
+    // waits on a FIFO.
     void aReportChangedAfterItWasCheckedIsNoResult_data()
     {
+        QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("made a FIFO") << "fifo" << "its file in the run folder is not a regular file";
-        QTest::newRow("removed") << "remove" << "No such file or directory";
+        const int folderFailed = int(AnalysisRun::RunOutcome::RunFolderFailed);
+        const QString replaced = "was replaced by another entry after the analysis program ended";
+        const QString removed = "was removed after the analysis program ended";
+        QTest::newRow("complete run, made a FIFO") << QByteArray("ok") << "fifo" << folderFailed << replaced;
+        QTest::newRow("complete run, removed") << QByteArray("ok") << "remove" << folderFailed << removed;
+        QTest::newRow("failed run, removed")
+            << QByteArray("status") << "remove" << int(AnalysisRun::RunOutcome::ExitStatus) << removed;
     }
     void aReportChangedAfterItWasCheckedIsNoResult()
     {
+        QFETCH(QByteArray, mode);
         QFETCH(QString, change);
+        QFETCH(int, outcome);
         QFETCH(QString, failure);
         const OwnTemporaryFolder temp;
         const QString path = writeProject(project());
@@ -1506,14 +1573,18 @@ private slots:
         const QStringList before = folderState(m_dir->path());
         QProcess host;
         QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_RUN_FILE", "run.klo"}, {"KELDOR_TEST_RUN_FILE_DO", change}}));
+                                {{"KELDOR_TEST_RUN_FILE", "run.klo"},
+                                 {"KELDOR_TEST_RUN_FILE_DO", change},
+                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
         const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
         const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(out));
-        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
-                                     + failure + ".\rThe files beside the project are as they were.\r"),
+        QVERIFY2(end.outcome == outcome, qPrintable(out));
+        QVERIFY2(end.reason.endsWith("\rIn the folder of the run in the temporary folder " + temp.path()
+                                     + ", the file run.klo " + failure
+                                     + ". The results beside the project were left as they were."),
                  qPrintable(end.reason));
         QCOMPARE(folderState(m_dir->path()), before);
+        QCOMPARE(allEntries(temp.path()), QStringList());
     }
 
     // A folder kept on a file system that refuses the rename flag that keeps

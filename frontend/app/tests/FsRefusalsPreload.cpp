@@ -13,6 +13,11 @@
 //   as the copy is whole on disk (after its fsync). With
 //   KELDOR_TEST_SWAP_STAGED_HOW=hardlink the copy is moved beside FILE and
 //   the name becomes a second name of FILE; else a symbolic link to it.
+// - KELDOR_TEST_RENAME_OVER_RESULT=FILE: FILE is renamed over the name a
+//   staged copy was just renamed to, once, as an editor saving a file of
+//   that name at that moment would.
+// - KELDOR_TEST_STALE_WHEN_REMOVED (set): fstat of a folder that has no name
+//   left fails with ESTALE, as on a FUSE mount with hard_remove.
 // - KELDOR_TEST_REMOVE_AT_LOCK=FOLDER (a canonical path): the folder is
 //   removed with all it holds just before flock locks it.
 // - KELDOR_TEST_RUN_FILE=NAME: the entry NAME of a run folder
@@ -125,7 +130,13 @@ extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const
     if (!isSet("KELDOR_TEST_SWAP_STAGED_WHEN", "staged"))
         swapStaged(oldFolder, oldName);
     static const auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
-    return next(oldFolder, oldName, newFolder, newName);
+    const bool staged = std::strncmp(oldName, ".keldor-", 8) == 0;
+    const int result = next(oldFolder, oldName, newFolder, newName);
+    static std::atomic<bool> renamedOver{false};
+    if (const char* file = std::getenv("KELDOR_TEST_RENAME_OVER_RESULT");
+        result == 0 && staged && file && *file && !renamedOver.exchange(true))
+        next(AT_FDCWD, file, newFolder, newName);
+    return result;
 }
 
 extern "C" int renameat2(int oldFolder, const char* oldName, int newFolder, const char* newName, unsigned int flags)
@@ -156,6 +167,29 @@ extern "C" int fsync(int fd)
         }
     }
     return result;
+}
+
+// A folder removed under a handle that the file system no longer answers for.
+template <typename Stat>
+int staleWhenRemoved(int result, const Stat* st)
+{
+    if (result == 0 && std::getenv("KELDOR_TEST_STALE_WHEN_REMOVED") && S_ISDIR(st->st_mode) && st->st_nlink == 0) {
+        errno = ESTALE;
+        return -1;
+    }
+    return result;
+}
+
+extern "C" int fstat(int fd, struct stat* st)
+{
+    static const auto next = real<int (*)(int, struct stat*)>("fstat");
+    return staleWhenRemoved(next(fd, st), st);
+}
+
+extern "C" int fstat64(int fd, struct stat64* st)
+{
+    static const auto next = real<int (*)(int, struct stat64*)>("fstat64");
+    return staleWhenRemoved(next(fd, st), st);
 }
 
 extern "C" int openat(int folder, const char* name, int flags, ...)
