@@ -79,6 +79,22 @@ QString describe(const char* extension)
     return QString::fromLatin1(extension);
 }
 
+// Why the program at `path` cannot be started: it is missing, not a file, or
+// may not be run by this user (the system's reason). Empty when it may.
+QString programProblem(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("was not found")
+                               : QStringLiteral("cannot be started: ") + SystemError(errno);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("cannot be started: it is not a file");
+    if (::access(native.constData(), X_OK) != 0)
+        return QStringLiteral("cannot be started: ") + SystemError(errno);
+    return QString();
+}
+
 // "a", "a and b", "a, b and c".
 QString listed(const QStringList& items)
 {
@@ -132,6 +148,12 @@ bool AnalysisRun::IsRunning() const
     return m_process != nullptr;
 }
 
+void AnalysisRun::resultChanged(const QString& path)
+{
+    m_changedResults = true;
+    emit resultFileChanged(path);
+}
+
 void AnalysisRun::fail(RunOutcome outcome, const QString& detail)
 {
     m_outcome = outcome;
@@ -151,11 +173,11 @@ bool AnalysisRun::Start(const QString& projectPath)
     m_exited = false;
     m_frequencyLines = 0;
     m_cancelled = false;
+    m_changedResults = false;
 
-    const QFileInfo program(m_programPath);
-    if (!program.isFile() || !program.isExecutable()) {
-        fail(RunOutcome::NotStarted, StartFailedMessage() + QStringLiteral("\rThe analysis program %1 was not found.")
-                                                              .arg(ShownPath(m_programPath)));
+    if (const QString problem = programProblem(m_programPath); !problem.isEmpty()) {
+        fail(RunOutcome::NotStarted,
+             StartFailedMessage() + QStringLiteral("\rThe analysis program %1 %2.").arg(ShownPath(m_programPath), problem));
         return false;
     }
 
@@ -369,7 +391,7 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
                 return stop(result, "removed", error);
             if (gone) {
                 removed << describe(step.extension);
-                emit resultFileChanged(result);
+                resultChanged(result);
             }
             continue;
         }
@@ -383,12 +405,12 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
             if (renamed) {
                 if (earlier)
                     removed << describe(step.extension);
-                emit resultFileChanged(result);
+                resultChanged(result);
             }
             return stop(result, "written", error);
         }
         out.placed << result;
-        emit resultFileChanged(result);
+        resultChanged(result);
     }
     return out;
 }

@@ -85,6 +85,10 @@ public:
     // same folder before it gives up.
     static constexpr std::chrono::milliseconds kPlacingWait{10000};
     void SetPlacingWait(std::chrono::milliseconds wait) { m_placingWait = wait; }
+    // True once the run changed a file beside the project (see
+    // resultFileChanged); a run that did not left the earlier results as
+    // they were.
+    bool ChangedResults() const { return m_changedResults; }
     // The project's plot data file, where a complete run puts its plot data.
     QString PlotDataPath() const { return m_plotDataPath; }
     // The run folder of the run in progress (removed at its end; kept
@@ -137,6 +141,8 @@ private:
     // The failure heading with the project, and `what` after it.
     QString detail(const QString& what) const;
     void fail(RunOutcome outcome, const QString& detail);
+    // Notes and signals a change of the file `path` beside the project.
+    void resultChanged(const QString& path);
     void cleanUp();
 
     QString m_programPath;
@@ -156,6 +162,7 @@ private:
     QString m_projectPath;
     int m_frequencyLines = 0;
     bool m_cancelled = false;
+    bool m_changedResults = false;
     RunOutcome m_outcome = RunOutcome::None;
     QString m_message;
     std::chrono::milliseconds m_placingWait = kPlacingWait;

@@ -2,9 +2,12 @@
 
 #include "ColumnTypes.h"
 #include "FileListLayout.h"
+#include "FileAttributes.h"
+#include "HeldDescriptor.h"
 #include "Misc.h"
 #include "NumberText.h"
 #include "OutputNames.h"
+#include "ShownPath.h"
 #include "WordRead.h"
 
 #include <QDir>
@@ -15,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include <fcntl.h>
 
 QString DefaultProjectFileName()
 {
@@ -394,12 +399,21 @@ void TProgramData::SaveTo(const QString& path, const ProjectTables& tables) cons
 {
     const auto failure = [&](const QString& reason) {
         return EInOutError(
-            QStringLiteral("The project file %1 could not be saved.\r%2").arg(QDir::toNativeSeparators(path), reason));
+            QStringLiteral("The project file %1 could not be saved.\r%2").arg(ShownPath(path), reason));
     };
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw failure(
-            QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
+            QStringLiteral("The folder %1 does not exist.").arg(ShownPath(info.absolutePath())));
+    // A folder marked append-only or immutable takes no rename over a file,
+    // and lets go of no file made in it: the save's temporary file would
+    // stay beside the project. Refused before anything is written.
+    if (const kd::HeldDescriptor folder(
+            ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folder.isOpen())
+        if (const QString marked = AttributeProblem(folder.get()); !marked.isEmpty())
+            throw failure(QStringLiteral("The folder %1 is %2: no file in it can be saved anew.")
+                              .arg(ShownPath(info.absolutePath()), marked));
     const QByteArray text = FileText(tables);
     QSaveFile file(path);
     // Where no temporary file can be made beside it (a read-only folder

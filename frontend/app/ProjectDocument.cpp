@@ -410,9 +410,9 @@ void ProjectDocument::RunAnalysis()
             inform(run.Reason());
             return;
         }
-        // A run whose own folder failed it left the earlier results whole
-        // beside the project: their plots stay too.
-        if (run.Outcome() == AnalysisRun::RunOutcome::RunFolderFailed) {
+        // So did a run that changed no file beside the project (its own
+        // folder failed it, or its results could not be placed at all).
+        if (!succeeded && !run.ChangedResults()) {
             if (m_dialogs)
                 m_dialogs->InformWithText(m_dialogParent, run.Reason(), run.OutputTail());
             return;

@@ -1854,24 +1854,34 @@ private slots:
         }
     }
 
-    void aMissingProgramIsNotStarted()
+    // A program that is there but cannot be started is not called missing:
+    // the message gives the reason.
+    void aProgramThatIsNotThereOrMayNotRunIsNamedSo_data()
     {
-        const QString path = writeProject(project());
-        AnalysisRun run(m_dir->filePath("kdcalc"));
-        QVERIFY(!run.Start(path));
-        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotStarted);
-        QVERIFY(run.Message().startsWith("An error occurred in running the program\r"));
-        QVERIFY(!run.IsRunning());
-        QVERIFY(!run.WaitForEnd());
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << "missing" << "was not found";
+        QTest::newRow("without its run permission") << "no run bit" << "cannot be started: Permission denied";
+        QTest::newRow("a folder") << "folder" << "cannot be started: it is not a file";
     }
-
-    void aProgramThatIsNotExecutableIsNotStarted()
+    void aProgramThatIsNotThereOrMayNotRunIsNamedSo()
     {
-        const QString fake = writeProject("#!/bin/sh\n", QStringLiteral("kdcalc"));
-        QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        AnalysisRun run(fake);
+        QFETCH(QString, state);
+        QFETCH(QString, why);
+        const QString program = m_dir->filePath("kdcalc");
+        if (state == "no run bit") {
+            writeFile(program, "#!/bin/sh\n");
+            // Not even the superuser may run a file without any run bit.
+            QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        } else if (state == "folder") {
+            QVERIFY(QDir(m_dir->path()).mkdir("kdcalc"));
+        }
+        AnalysisRun run(program);
         QVERIFY(!run.Start(writeProject(project())));
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotStarted);
+        QCOMPARE(run.Message(), "An error occurred in running the program\rThe analysis program " + program + " " + why + ".");
+        QVERIFY(!run.IsRunning());
+        QVERIFY(!run.WaitForEnd());
     }
 
     void aProgramThatCannotBeStartedChangesNothing_data()

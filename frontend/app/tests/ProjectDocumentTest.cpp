@@ -12,12 +12,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -382,33 +388,72 @@ private slots:
         QVERIFY(m_dialogs->texts[0].size() < 3 * AnalysisRun::kMaxLineBytes);
     }
 
-    // A run that failed because its own folder had no room left the earlier
-    // results beside the project whole: their plots stay, and the message
-    // says why with the program's last lines.
-    void aRunWhoseFolderFailedItKeepsThePlots()
+    // A failed run that left the earlier results beside the project as they
+    // were (its own folder had no room, or the folder's placing lock was not
+    // given in time): their plots stay, and the message says why with the
+    // program's last lines.
+    void aRunThatChangedNoResultKeepsThePlots_data()
     {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QByteArray>("line");     // the program's last line, in mode "line"
+        QTest::addColumn<bool>("folderLocked");   // another program holds the project folder's lock
+        QTest::addColumn<QString>("message");     // a part of the message
+        QTest::addColumn<QString>("lastLine");    // the end of the program's lines shown
+        const QString noRoom = "CANNOT WRITE FILE STGRPKVV.CBM: No space left on device";
+        const QString locked = "another program has held a lock on it for 0.3 s.\rThe files beside the project are "
+                               "as they were.";
+        QTest::newRow("run folder without room")
+            << QByteArray("line") << noRoom.toLatin1() << false
+            << "has no room for the files of the run (No space left on device)" << noRoom;
+        QTest::newRow("failed run, folder locked")
+            << QByteArray("status") << QByteArray() << true << locked << "FAKE: THE RUN IS REFUSED";
+        QTest::newRow("complete run, folder locked")
+            << QByteArray("ok") << QByteArray() << true << locked << "COMPUTATION COMPLETED.";
+    }
+    void aRunThatChangedNoResultKeepsThePlots()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, folderLocked);
+        QFETCH(QString, message);
+        QFETCH(QString, lastLine);
         const QString path = write(twoPiles(), "run.kld");
         m_document->OpenFileName(path, true);
         m_document->SetAnalysisProgram(QStringLiteral(FAKE_KDCALC_PATH));
         m_document->RunAnalysis();
         QVERIFY(m_document->PlotDataLoaded());
-        const QByteArray plotData = contents(m_dir->filePath("run.klp"));
-        QVERIFY(!plotData.isEmpty());
+        const QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        QByteArrayList results;
+        for (const QString& name : names)
+            results << contents(m_dir->filePath(name));
         QSignalSpy failed(m_document.get(), &ProjectDocument::runFailed);
 
-        qputenv("KELDOR_FAKE_MODE", "line");
-        qputenv("KELDOR_FAKE_LINE", " CANNOT WRITE FILE STGRPKVV.CBM: No space left on device");
+        qputenv("KELDOR_FAKE_MODE", mode);
+        qputenv("KELDOR_FAKE_LINE", line);
+        const auto restore = qScopeGuard([] { qunsetenv("KELDOR_FAKE_LINE"); });
+        const int folder = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        const auto unlock = qScopeGuard([&] { ::close(folder); });
+        QVERIFY(!folderLocked || ::flock(folder, LOCK_EX) == 0);
+        m_document->SetRunWaiter([](AnalysisRun& run, int) {
+            run.SetPlacingWait(std::chrono::milliseconds(300));
+            return WaitForRunEnd(run);
+        });
         m_document->RunAnalysis();
-        qunsetenv("KELDOR_FAKE_LINE");
         QCOMPARE(failed.count(), 0);
         QVERIFY(m_document->PlotDataLoaded());
         QCOMPARE(m_plots->pltSkin.PointCount(), 1);
-        QCOMPARE(contents(m_dir->filePath("run.klp")), plotData);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), names);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(contents(m_dir->filePath(names[i])), results[i]);
         QCOMPARE(m_dialogs->messages.size(), 1);
-        QVERIFY2(m_dialogs->messages[0].contains("has no room for the files of the run (No space left on device)"),
-                 qPrintable(m_dialogs->messages[0]));
+        // A run folder kept for results that could not be placed is not left behind.
+        const QString keptIn = QStringLiteral("\rThe files of the run were kept in ");
+        if (const qsizetype at = m_dialogs->messages[0].lastIndexOf(keptIn); at >= 0)
+            QDir(m_dialogs->messages[0].mid(at + keptIn.size()).section(u'\r', 0, 0).chopped(1)).removeRecursively();
+        QVERIFY2(m_dialogs->messages[0].contains(message), qPrintable(m_dialogs->messages[0]));
         QCOMPARE(m_dialogs->texts.size(), 1);
-        QVERIFY(m_dialogs->texts[0].endsWith("CANNOT WRITE FILE STGRPKVV.CBM: No space left on device"));
+        QVERIFY2(m_dialogs->texts[0].endsWith(lastLine), qPrintable(m_dialogs->texts[0]));
     }
 };
 

@@ -13,9 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Sets or clears an attribute (FS_APPEND_FL, FS_IMMUTABLE_FL: chattr +a, +i)
+// of a folder; false when that cannot be done here (not the superuser, or a
+// file system without them).
+bool setFolderFlag(const QString& folder, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
 
 // One layer, six piles in a 3 x 2 grid, in the 2.0 layout; the units and
 // any word of the text can be replaced.
@@ -166,6 +186,47 @@ TEST_F(ProjectFileFaultsTest, AFailedSaveNamesTheFileAndTheReason)
         const QString heading = "The project file " + m_dir.filePath("taken.kld") + " could not be saved.\r";
         EXPECT_TRUE(e.Message().startsWith(heading)) << e.Message().toStdString();
         EXPECT_GT(e.Message().size(), e.Message().indexOf(u'\r') + 1);
+    }
+}
+
+// A folder marked append-only or immutable lets no file be renamed over nor
+// removed: the save is refused before anything is written, and nothing is
+// left in the folder (a temporary file there could not be removed).
+TEST_F(ProjectFileFaultsTest, ASaveIntoAMarkedFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* name;
+        int flag;
+        const char* marked;
+    } cases[] = {{"append-only", FS_APPEND_FL, "marked append-only"}, {"immutable", FS_IMMUTABLE_FL, "marked immutable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_dir.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/p.kld";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old text\r\n");
+        }
+        if (!setFolderFlag(folder, c.flag, true))
+            GTEST_SKIP() << "file attributes cannot be set here (superuser and a file system that has them)";
+        auto data = TProgramData::Create(tables);
+        for (const QString& target : {path, folder + "/new.kld"}) {
+            try {
+                data->SaveTo(target, tables);
+                ADD_FAILURE() << "saved into a folder " << c.marked;
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Message(), "The project file " + target + " could not be saved.\rThe folder " + folder
+                                           + " is " + c.marked + ": no file in it can be saved anew.");
+            }
+        }
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_TRUE(setFolderFlag(folder, c.flag, false));
+        EXPECT_EQ(left, QStringList({"p.kld"}));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old text\r\n"));
     }
 }
 
