@@ -6,6 +6,7 @@
 #include "FileToWrite.h"
 #include "HeldDescriptor.h"
 #include "OutputNames.h"
+#include "PathText.h"
 #include "ProgressLine.h"
 #include "RunFolder.h"
 #include "ShownPath.h"
@@ -182,6 +183,11 @@ bool AnalysisRun::Start(const QString& projectPath)
     }
 
     const QString project = QFileInfo(projectPath).absoluteFilePath();
+    if (HoldsNameNotText(project)) {
+        fail(RunOutcome::NotStarted, QStringLiteral("The analysis is not started for the project file %1: %2.")
+                                         .arg(ShownPath(project), NameNotTextReason()));
+        return false;
+    }
     m_projectPath = project;
     m_plotDataPath = ChangeFileExt(project, QLatin1String(kd::kPlotDataExtension));
     if (const auto problem = kd::fileListProblem(QFile::encodeName(project).toStdString())) {

@@ -7,6 +7,7 @@
 #include "Misc.h"
 #include "NumberText.h"
 #include "OutputNames.h"
+#include "PathText.h"
 #include "ShownPath.h"
 #include "WordRead.h"
 
@@ -401,6 +402,8 @@ void TProgramData::SaveTo(const QString& path, const ProjectTables& tables) cons
         return EInOutError(
             QStringLiteral("The project file %1 could not be saved.\r%2").arg(ShownPath(path), reason));
     };
+    if (HoldsNameNotText(path))
+        throw failure(QStringLiteral("A name on its path is not UTF-8 text and cannot be used."));
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw failure(

@@ -4,6 +4,7 @@
 #include "InputLimits.h"
 #include "Misc.h"
 #include "OutputNames.h"
+#include "PathText.h"
 #include "ProgressLine.h"
 #include "ResultPlots.h"
 #include "ShownPath.h"
@@ -170,6 +171,11 @@ void ProjectDocument::StartUp(const QStringList& arguments)
                 path += QLatin1String(kd::kProjectExtension);
             // The run changes the current directory: the name must not depend on it.
             path = QFileInfo(path).absoluteFilePath();
+            if (!openable(path)) {
+                emit closingProject();
+                newProject();
+                return;
+            }
             if (QFileInfo(path).isFile()) {
                 emit closingProject();
                 if (readProject(path, true))
@@ -208,10 +214,20 @@ void ProjectDocument::FileOpen()
     });
 }
 
+bool ProjectDocument::openable(const QString& path)
+{
+    if (!HoldsNameNotText(path))
+        return true;
+    inform(QStringLiteral("The file %1 cannot be opened: %2.").arg(ShownPath(path), NameNotTextReason()));
+    return false;
+}
+
 void ProjectDocument::OpenFileName(const QString& path, bool layout20)
 {
     guarded([&] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (!openable(absolute))
+            return;
         QDir::setCurrent(QFileInfo(absolute).absolutePath());
         emit closingProject();
         if (!readProject(absolute, layout20))
@@ -241,6 +257,8 @@ void ProjectDocument::DropFiles(const QStringList& paths)
         if (paths.isEmpty() || !CheckSave())
             return;
         const QString path = QFileInfo(paths.first()).absoluteFilePath();
+        if (!openable(path))
+            return;
         QDir::setCurrent(QFileInfo(path).absolutePath());
         emit closingProject();
         if (readProject(path, true))

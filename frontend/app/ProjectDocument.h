@@ -120,6 +120,9 @@ private:
     // Reads a project file into a new project and reports a read error;
     // false when the file gave no project and a new one stands instead.
     bool readProject(const QString& path, bool layout20);
+    // False, having said why, when the project at `path` cannot be opened
+    // under that name: a name on its path is not UTF-8 text.
+    bool openable(const QString& path);
     void loadPlotDataIfPresent();
     // Writes the project to path; FileName becomes path only once written.
     bool saveProject(const QString& path);

@@ -1940,6 +1940,21 @@ private slots:
         }
     }
 
+    // A project in a folder whose name is not UTF-8 text: its path as keldor
+    // holds it names nothing, and the run says so instead of blaming the folder.
+    void aProjectPathThatIsNotTextIsNotRun()
+    {
+        const QByteArray folder = QFile::encodeName(m_dir->path()) + "/caf\xE9";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const QString path = QFile::decodeName(folder + "/run.kld");
+        AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
+        QVERIFY(!run.Start(path));
+        QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotStarted);
+        QCOMPARE(run.Message(), "The analysis is not started for the project file " + path
+                                    + ": a name on its path is not UTF-8 text and cannot be used.");
+        QVERIFY(!QFile::exists(m_log->filePath("names.dat"))); // the program never ran
+    }
+
     void aNameTheFileListCannotCarryIsNotRun_data()
     {
         QTest::addColumn<QString>("name");

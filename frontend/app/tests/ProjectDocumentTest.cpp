@@ -388,6 +388,76 @@ private slots:
         QVERIFY(m_dialogs->texts[0].size() < 3 * AnalysisRun::kMaxLineBytes);
     }
 
+    // A project in a folder whose name is not UTF-8 text (Latin-1 "café")
+    // comes with U+FFFD in the folder's place, and that path names nothing:
+    // each way of taking a path says so, and nothing is changed. A name that
+    // holds U+FFFD itself is a name like any other.
+    void aNameThatIsNotTextIsNamedSo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("folder"); // the folder's name, as bytes
+        QTest::addColumn<QString>("message");   // empty: none, the project opens
+        const QByteArray latin1("caf\xE9");
+        const QByteArray replacement("caf\xEF\xBF\xBD");
+        const QString cannotOpen = "The file %1 cannot be opened: a name on its path is not UTF-8 text and cannot be used.";
+        QTest::newRow("command line") << "command line" << latin1 << cannotOpen;
+        QTest::newRow("open") << "open" << latin1 << cannotOpen;
+        QTest::newRow("recent file") << "recent" << latin1 << cannotOpen;
+        QTest::newRow("drop") << "drop" << latin1 << cannotOpen;
+        QTest::newRow("save as") << "save as" << latin1
+                                 << "The project file %1 could not be saved.\rA name on its path is not UTF-8 text and "
+                                    "cannot be used.";
+        QTest::newRow("open, U+FFFD in the name") << "open" << replacement << QString();
+        QTest::newRow("save as, U+FFFD in the name") << "save as" << replacement << QString();
+    }
+    void aNameThatIsNotTextIsNamedSo()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, folder);
+        QFETCH(QString, message);
+        const QByteArray rawFolder = QFile::encodeName(m_dir->path()) + '/' + folder;
+        QVERIFY(::mkdir(rawFolder.constData(), 0755) == 0);
+        const QByteArray rawProject = rawFolder + "/p.kld";
+        {
+            QFile f;
+            const int fd = ::open(rawProject.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            f.write(twoPiles("In the folder"));
+        }
+        const QString project = QFile::decodeName(rawProject);
+        const QString opened = write(twoPiles("Opened first"), "first.kld");
+        m_document->OpenFileName(opened, true);
+        // The recent list may hold what was opened before the folder got its name.
+        if (how == "recent")
+            m_document->UpdatePrevFile(project);
+        const QString target = how == "save as" ? QFile::decodeName(rawFolder + "/saved.kld") : project;
+        if (how == "command line") {
+            makeDocument({project});
+        } else if (how == "open") {
+            openWithFilter(project, 1);
+        } else if (how == "recent") {
+            m_document->OpenRecentFile(0);
+        } else if (how == "drop") {
+            m_document->DropFiles({project});
+        } else {
+            m_dialogs->savePaths.push_back(target);
+            QCOMPARE(m_document->FileSaveAs(), message.isEmpty());
+        }
+        if (message.isEmpty()) {
+            QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join(" | ")));
+            QCOMPARE(m_document->FileName(), target);
+            QCOMPARE(m_document->ProgramData().Title, how == "open" ? "In the folder" : "Opened first");
+            return;
+        }
+        QCOMPARE(m_dialogs->messages, QStringList{message.arg(target)});
+        QCOMPARE(m_document->ProgramData().Title, how == "command line" ? "New Pile" : "Opened first");
+        // Nothing was made in the folder.
+        QCOMPARE(contents(QFile::decodeName(rawProject)), QByteArray());
+        struct stat st {};
+        QCOMPARE(::stat((rawFolder + "/saved.kld").constData(), &st), -1);
+        QVERIFY(::stat(rawProject.constData(), &st) == 0 && st.st_size == twoPiles("In the folder").size());
+    }
+
     // A failed run that left the earlier results beside the project as they
     // were (its own folder had no room, or the folder's placing lock was not
     // given in time): their plots stay, and the message says why with the
