@@ -4,6 +4,7 @@
 #include "DataUnit.h"
 #include "FileFailureLine.h"
 #include "InputLimits.h"
+#include "ProgressLine.h"
 #include "RunFiles.h"
 #include "RunFolder.h"
 #include "RunWait.h"
@@ -261,6 +262,55 @@ struct RunHostEnd {
     }
 };
 
+// The analysis programs started while this holds (they inherit the
+// environment) stop after the first console line that holds `text` and wait
+// until Release() (tests/support/PauseAfterLine.cpp): a test acts at a known
+// point of the real program's run, not in a race with it.
+class KdcalcPause {
+public:
+    explicit KdcalcPause(kd::AnalysisStage stage)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_wait = fds[0];
+        m_release = fds[1];
+        // The program inherits the end it waits on, never the one that releases it.
+        ::fcntl(m_wait, F_SETFD, 0);
+        qputenv("LD_PRELOAD", KDTEST_PAUSE_LIBRARY);
+        qputenv("KDTEST_PAUSE_AFTER", QByteArray::fromStdString(kd::frequencyProgressLine(stage, "")));
+        qputenv("KDTEST_PAUSE_FD", QByteArray::number(m_wait));
+    }
+    ~KdcalcPause()
+    {
+        Release();
+        StopHolding();
+        ::close(m_wait);
+    }
+    KdcalcPause(const KdcalcPause&) = delete;
+    KdcalcPause& operator=(const KdcalcPause&) = delete;
+
+    // False when no pipe could be made: nothing is held.
+    bool IsReady() const { return m_release >= 0; }
+    // Programs started from now on are not held; one that is held stays so.
+    void StopHolding()
+    {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("KDTEST_PAUSE_AFTER");
+        qunsetenv("KDTEST_PAUSE_FD");
+    }
+    // Lets the held programs go on.
+    void Release()
+    {
+        if (m_release >= 0)
+            ::close(std::exchange(m_release, -1));
+    }
+
+private:
+    int m_wait = -1;
+    int m_release = -1;
+};
+
 // The temporary folder (TMPDIR) is a new one of its own while this lives.
 class OwnTemporaryFolder {
 public:
@@ -496,6 +546,9 @@ private slots:
         if (earlier)
             writeEarlierResults();
         const QStringList before = folderState(m_dir->path());
+        // Cancelled while it waits at its first frequency: surely in the middle of the run.
+        KdcalcPause pause(kd::AnalysisStage::Horizontal);
+        QVERIFY(pause.IsReady());
         AnalysisRun run(QStringLiteral(KDCALC_PATH));
         QStringList whileRunning;
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
@@ -523,8 +576,12 @@ private slots:
         const QString path = writeProject(slowProject());
         writeEarlierResults();
         const QStringList before = folderState(m_dir->path());
+        // The program waits at its first frequency until the front end is killed.
+        KdcalcPause pause(kd::AnalysisStage::Horizontal);
+        QVERIFY(pause.IsReady());
         QProcess host;
         host.start(QStringLiteral(RUN_HOST_PATH), {QStringLiteral(KDCALC_PATH), path});
+        pause.StopHolding();
         QVERIFY(host.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(host.canReadLine() || host.state() == QProcess::NotRunning, kRunBoundMs);
         const QString runFolder = QString::fromLocal8Bit(host.readLine().trimmed());
@@ -534,6 +591,7 @@ private slots:
         host.kill();
         QVERIFY(host.waitForFinished());
         QCOMPARE(folderState(m_dir->path()), before);
+        pause.Release();
         QTRY_VERIFY_WITH_TIMEOUT(runFolderFree(runFolder), kRunBoundMs);
         QCOMPARE(folderState(m_dir->path()), before);
     }
@@ -626,8 +684,12 @@ private slots:
     void aRunLeavesTheFolderOfARunInAnotherFrontEnd()
     {
         const OwnTemporaryFolder temp;
+        // The other front end's program waits at its first frequency until it is killed.
+        KdcalcPause pause(kd::AnalysisStage::Horizontal);
+        QVERIFY(pause.IsReady());
         QProcess host;
         host.start(QStringLiteral(RUN_HOST_PATH), {QStringLiteral(KDCALC_PATH), writeProject(slowProject(), "slow.kld")});
+        pause.StopHolding();
         const auto killHost = qScopeGuard([&] {
             host.kill();
             host.waitForFinished();
@@ -650,6 +712,7 @@ private slots:
         host.kill();
         QVERIFY(host.waitForFinished());
         // The analysis program ends at its next console line.
+        pause.Release();
         QTRY_VERIFY_WITH_TIMEOUT(runFolderFree(other), kRunBoundMs);
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(run.Start(path));
@@ -1298,13 +1361,16 @@ private slots:
         QFETCH(bool, link);
         QFETCH(bool, vertical);
         QFETCH(QString, failure);
-        constexpr int kFrequencies = 40;
+        constexpr int kFrequencies = 2;
         const OwnTemporaryFolder temp;
         const QString path = writeProject(QByteArray::fromStdString(kdtest::slowProjectText(kFrequencies)));
         writeEarlierResults();
         const QStringList before = folderState(m_dir->path());
         const QString outside = m_log->filePath("outside.txt");
         writeFile(outside, "OUTSIDE 1 2 3\n");
+        // The program waits at its first line of the stage while the file is changed.
+        KdcalcPause pause(vertical ? kd::AnalysisStage::VerticalRocking : kd::AnalysisStage::Horizontal);
+        QVERIFY(pause.IsReady());
         AnalysisRun run(QStringLiteral(KDCALC_PATH));
         bool changed = false;
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
@@ -1315,6 +1381,7 @@ private slots:
             if (link)
                 QVERIFY(QFile::link(outside, name));
             changed = true;
+            pause.Release();
         });
         QVERIFY(run.Start(path));
         QVERIFY(!WaitForRunEnd(run));
