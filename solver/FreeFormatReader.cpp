@@ -3,7 +3,7 @@
 #include "FileFailureLine.h"
 #include "HeldDescriptor.h"
 #include "RecordError.h"
-#include "RecordFile.h"
+#include "VisibleText.h"
 
 #include <cctype>
 #include <cerrno>

@@ -582,8 +582,13 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
     };
     const Case cases[] = {
         {"trailing blank", "p.kld ", "p.kld ", "it ends with a blank"},
-        {"line break", "p\n.kld", "p?.kld", "it holds a line break"},
-        {"escape character", "p\x1b.kld", "p?.kld", "it holds a control character"},
+        {"line break", "p\n.kld", "p\\x0A.kld", "it holds a line break"},
+        {"escape character", "p\x1b.kld", "p\\x1B.kld", "it holds a control character"},
+        // A C1 control in the project's folder is shown as kdcalc shows it:
+        // U+009B in UTF-8 byte by byte, a lone byte of that range alike.
+        {"C1 control in the folder", "c\xc2\x9b" "d/p.kld ", "c\\xC2\\x9Bd/p.kld ", "it ends with a blank"},
+        {"lone C1 byte in the folder", "c\x9b" "d/p.kld ", "c\\x9Bd/p.kld ", "it ends with a blank"},
+        {"escape character in the folder", "c\x1b" "d/p\n.kld", "c\\x1Bd/p\\x0A.kld", "it holds a line break"},
         {"the project itself", "p.kld", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -591,6 +596,7 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
         Folders f;
         ProjectText other;
         other.title = "Another project";
+        fs::create_directories(fs::path(f.run + "/" + c.project).parent_path());
         writeFile(f.run + "/" + c.project, other.text());
         writeFile(f.run + "/names.dat", "an earlier list\n");
         const auto [status, output] = runKdfilelist(f.run, c.project);
