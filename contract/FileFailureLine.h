@@ -22,6 +22,20 @@ std::string cannotWriteText(const std::string& path, const std::string& why);
 // "CANNOT LOCK THE FOLDER WITH kdcalc.lock: <why>"
 std::string cannotLockText(const std::string& why);
 
+// The reasons these messages give for kdcalc's own files (the system's texts
+// aside), so that a reader can tell them without repeating the words.
+inline constexpr const char* kSymbolicLinkReason = "IT IS A SYMBOLIC LINK";
+inline constexpr const char* kNotRegularReason = "IT IS NOT A REGULAR FILE";
+inline constexpr const char* kDirectoryReason = "IT IS A DIRECTORY";
+// Followed by the name of the other file, as the run names it.
+inline constexpr const char* kSameFileReasonPrefix = "IT IS THE SAME FILE AS ";
+// A file of this run that is no longer the one it wrote.
+inline constexpr const char* kRemovedOrReplacedReason = "IT WAS REMOVED OR REPLACED DURING THE RUN";
+// An output to be read back that this run never opened.
+inline constexpr const char* kNotWrittenByThisRunReason = "IT WAS NOT WRITTEN BY THIS RUN";
+// The lock file is held by another run in the same folder.
+inline constexpr const char* kLockBusyReason = "ANOTHER RUN IS USING THE FOLDER";
+
 struct FileFailure {
     std::string file;    // as the message names it: the lock file by its name
     std::string reason;  // what follows the file's name; empty when the message gives none

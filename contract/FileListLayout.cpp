@@ -3,6 +3,7 @@
 #include "FileToWrite.h"
 #include "HeldDescriptor.h"
 #include "OutputNames.h"
+#include "VisibleText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +38,8 @@ std::optional<std::string> nameProblem(const std::string& name, const char* what
         why = "it ends with a blank";
     if (!why)
         return std::nullopt;
-    std::string shown = name;
-    std::replace_if(shown.begin(), shown.end(), isFileListControl, '?');
-    return std::string("The ") + what + " name " + shown + " cannot be passed to the analysis program: " + why + ".";
+    return std::string("The ") + what + " name " + visibleText(name) + " cannot be passed to the analysis program: " +
+           why + ".";
 }
 
 } // namespace

@@ -42,7 +42,8 @@ bool isFileListControl(char c);
 
 // Why the list cannot carry projectPath exactly (a blank at its start or end,
 // a line break or another control character): the message naming the file,
-// with each control character shown as "?". Nothing when it can.
+// its control characters shown as visibleText (VisibleText.h) shows them.
+// Nothing when it can.
 std::optional<std::string> fileListProblem(const std::string& projectPath);
 
 // The list's text for a project: the project path and the names derived from

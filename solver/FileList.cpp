@@ -1,11 +1,11 @@
 #include "FileList.h"
 
+#include "FileFailureLine.h"
 #include "FreeFormatReader.h"
 #include "RecordError.h"
 #include "RunChannels.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -42,13 +42,10 @@ FileList readRunFileList(const std::string& path, std::string& unreadable)
     try {
         reader.open(path);
     } catch (const RecordError&) {
-        // A missing list is a short one; any other list that cannot be read
-        // is reported as what it is.
+        // A list that cannot be read, a missing one included, is reported as
+        // what it is.
         struct stat st {};
-        const bool missing = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-        if (!missing)
-            unreadable = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? "IT IS A DIRECTORY"
-                                                                               : reader.openProblem();
+        unreadable = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kDirectoryReason : reader.openProblem();
         return list;
     }
     std::string line;

@@ -10,15 +10,16 @@
 
 namespace kd {
 
-// Console lines for a list that is missing or short.
+// Console lines for a list that is missing or short (a missing list's then
+// ends with the file failure that names it).
 inline constexpr const char* kFileListMessage1 = " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT";
 inline constexpr const char* kFileListMessage2 = " BEFORE COMPUTATION.  TRY IT AGAIN!";
 
 // Reads the list the way the analysis program reads every input: a regular
-// file only, no line beyond kMaxLineLength (RecordError). A list that does
-// not exist gives an empty, incomplete list; one that exists but cannot be
-// read (a directory, not a regular file, no permission) sets `unreadable` to
-// the reason, for the console, and gives an empty list.
+// file only, no line beyond kMaxLineLength (RecordError). A list that cannot
+// be opened (missing, a directory, not a regular file, no permission) sets
+// `unreadable` to the reason, for the console's file failure, and gives an
+// empty, incomplete list.
 FileList readRunFileList(const std::string& path, std::string& unreadable);
 
 // Checks the names before anything is opened: no control character in any

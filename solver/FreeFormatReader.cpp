@@ -3,7 +3,7 @@
 #include "FileFailureLine.h"
 #include "HeldDescriptor.h"
 #include "RecordError.h"
-#include "RecordFile.h"
+#include "VisibleText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -44,7 +44,7 @@ void FreeFormatReader::open(HeldDescriptor file, const std::string& path)
     if (::fstat(file.get(), &st) != 0)
         m_openProblem = std::strerror(errno);
     else if (!S_ISREG(st.st_mode))
-        m_openProblem = "IT IS NOT A REGULAR FILE";
+        m_openProblem = kNotRegularReason;
     else if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0)
         m_openProblem = std::strerror(errno);
     else if ((m_file = ::fdopen(file.get(), "r")))

@@ -63,8 +63,8 @@ std::string whyNotUnderItsName(const std::string& path, Identity id)
 {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0)
-        return isGone(errno) ? kRemovedOrReplaced : std::strerror(errno);
-    return S_ISREG(named.st_mode) && identityOf(named) == id ? std::string() : kRemovedOrReplaced;
+        return isGone(errno) ? kRemovedOrReplacedReason : std::strerror(errno);
+    return S_ISREG(named.st_mode) && identityOf(named) == id ? std::string() : kRemovedOrReplacedReason;
 }
 
 } // namespace
@@ -78,33 +78,36 @@ void protectInputFile(const std::string& path)
         protectedInputs().push_back(KnownFile{path, identityOf(st), std::move(held)});
 }
 
-std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& outputs)
+std::optional<std::string> checkOutputNames(const std::vector<std::string>& outputs)
 {
-    const std::string refused = ": THE RUN IS REFUSED.";
-    std::vector<std::pair<const NamedFile*, Identity>> existing;
+    // The line of a file failure, as openOutputFile would throw it.
+    const auto refused = [](const std::string& name, const std::string& why) {
+        std::string line(" ");
+        line += cannotOpenForWritingText(name, why);
+        return line;
+    };
+    std::vector<std::pair<const std::string*, Identity>> existing;
     std::vector<HeldDescriptor> held;  // the existing names' files, open while they are compared
-    for (const auto& out : outputs) {
+    for (const auto& name : outputs) {
         // With O_NOFOLLOW, O_PATH opens a symbolic link itself.
-        const int fd = ::open(out.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;  // not there yet: it will be created
         held.emplace_back(fd);
         struct stat st {};
         if (::fstat(fd, &st) != 0)
             continue;
-        const std::string named = " THE " + out.role + " " + out.name;
         if (S_ISLNK(st.st_mode))
-            return named + " IS A SYMBOLIC LINK" + refused;
+            return refused(name, kSymbolicLinkReason);
         if (!S_ISREG(st.st_mode))
-            return named + " IS NOT A REGULAR FILE" + refused;
+            return refused(name, kNotRegularReason);
         const Identity id = identityOf(st);
-        for (const auto& in : protectedInputs())
-            if (in.id == id)
-                return named + " IS THE SAME FILE AS " + in.path + refused;
+        if (const KnownFile* in = findIdentity(protectedInputs(), id))
+            return refused(name, kSameFileReasonPrefix + in->path);
         for (const auto& [earlier, earlierId] : existing)
             if (earlierId == id)
-                return named + " AND THE " + earlier->role + " " + earlier->name + " ARE THE SAME FILE" + refused;
-        existing.emplace_back(&out, id);
+                return refused(name, kSameFileReasonPrefix + *earlier);
+        existing.emplace_back(&name, id);
     }
     return std::nullopt;
 }
@@ -114,9 +117,9 @@ int openOutputFile(const std::string& path)
     const FileToWrite file = openFileToWrite(path, [&](const struct stat& st) -> std::string {
         const Identity id = identityOf(st);
         if (const KnownFile* in = findIdentity(protectedInputs(), id))
-            return "IT IS THE SAME FILE AS " + in->path;
+            return kSameFileReasonPrefix + in->path;
         if (const KnownFile* out = findIdentity(openedOutputs(), id); out && out->path != path)
-            return "IT IS THE SAME FILE AS " + out->path;
+            return kSameFileReasonPrefix + out->path;
         return {};
     });
     std::string why;
@@ -124,10 +127,10 @@ int openOutputFile(const std::string& path)
     case FileToWrite::Problem::None:
         break;
     case FileToWrite::Problem::SymbolicLink:
-        why = "IT IS A SYMBOLIC LINK";
+        why = kSymbolicLinkReason;
         break;
     case FileToWrite::Problem::NotRegular:
-        why = "IT IS NOT A REGULAR FILE";
+        why = kNotRegularReason;
         break;
     case FileToWrite::Problem::Refused:
         why = file.refusal;
@@ -157,7 +160,7 @@ void checkOutputsOfThisRun()
     for (const auto& f : openedOutputs()) {
         struct stat held {};
         const bool linked = f.held.isOpen() && ::fstat(f.held.get(), &held) == 0 && held.st_nlink > 0;
-        const std::string why = linked ? whyNotUnderItsName(f.path, f.id) : kRemovedOrReplaced;
+        const std::string why = linked ? whyNotUnderItsName(f.path, f.id) : kRemovedOrReplacedReason;
         if (!why.empty())
             throw RecordError(cannotWriteText(f.path, why));
     }
@@ -168,7 +171,7 @@ HeldDescriptor openOutputForReading(const std::string& path)
     const auto known = std::find_if(openedOutputs().begin(), openedOutputs().end(),
                                     [&path](const KnownFile& f) { return f.path == path; });
     if (known == openedOutputs().end())
-        throw RecordError(cannotOpenForReadingText(path, "IT WAS NOT WRITTEN BY THIS RUN"));
+        throw RecordError(cannotOpenForReadingText(path, kNotWrittenByThisRunReason));
     // Looked at before it is opened: another kind of file under the name (a
     // FIFO, a device) is not opened at all.
     if (const std::string why = whyNotUnderItsName(path, known->id); !why.empty())
@@ -178,10 +181,11 @@ HeldDescriptor openOutputForReading(const std::string& path)
     struct stat opened {};
     if (!file.isOpen() || ::fstat(file.get(), &opened) != 0) {
         const int error = errno;
-        throw RecordError(cannotOpenForReadingText(path, isGone(error) ? kRemovedOrReplaced : std::strerror(error)));
+        throw RecordError(
+            cannotOpenForReadingText(path, isGone(error) ? kRemovedOrReplacedReason : std::strerror(error)));
     }
     if (identityOf(opened) != known->id)
-        throw RecordError(cannotOpenForReadingText(path, kRemovedOrReplaced));
+        throw RecordError(cannotOpenForReadingText(path, kRemovedOrReplacedReason));
     return file;
 }
 

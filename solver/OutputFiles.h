@@ -25,11 +25,6 @@
 
 namespace kd {
 
-struct NamedFile {
-    std::string role;  // "REPORT", "SCRATCH FILE", ... as the console names it
-    std::string name;
-};
-
 // Remembers an existing file the run reads, and holds it open; no output may be
 // the same file. A name that does not exist is ignored.
 void protectInputFile(const std::string& path);
@@ -37,8 +32,10 @@ void protectInputFile(const std::string& path);
 // Checks, before anything is written, every output name that already exists:
 // not a symbolic link, a regular file, not the same file as a protected input
 // or as an earlier output in the list. Returns the console line of the first
-// problem, or nothing.
-std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& outputs);
+// problem, or nothing: the file failure (cannotOpenForWritingText) that
+// opening the output would meet, naming it as the list does and, for two
+// names of one file, the later one.
+std::optional<std::string> checkOutputNames(const std::vector<std::string>& outputs);
 
 // Opens `path` for writing, emptied, and returns its descriptor; throws
 // RecordError when the name is a symbolic link, not a regular file, a
@@ -46,20 +43,17 @@ std::optional<std::string> checkOutputNames(const std::vector<NamedFile>& output
 // (hard links) is left to them: the name gets a new file.
 int openOutputFile(const std::string& path);
 
-// Why a file of this run is no longer the one it wrote.
-inline constexpr const char* kRemovedOrReplaced = "IT WAS REMOVED OR REPLACED DURING THE RUN";
-
 // A run is complete only when each output it opened is still the file under
 // its name: the file it holds still has a name, and the name, not followed
 // if it is a symbolic link, gives that file. Throws RecordError
-// (cannotWriteText, kRemovedOrReplaced) naming the first output that is not,
-// as the run named it.
+// (cannotWriteText, kRemovedOrReplacedReason) naming the first output that is
+// not, as the run named it.
 void checkOutputsOfThisRun();
 
 // Opens an output this run wrote, to read it back: never through a symbolic
 // link, and only the very file the run opened under that name. Throws
-// RecordError (cannotOpenForReadingText, kRemovedOrReplaced when another file
-// or none stands under the name) otherwise.
+// RecordError (cannotOpenForReadingText, kRemovedOrReplacedReason when another
+// file or none stands under the name) otherwise.
 HeldDescriptor openOutputForReading(const std::string& path);
 
 // Removes `path` when it is a regular file (a link or anything else stays).

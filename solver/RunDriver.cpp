@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -116,11 +115,20 @@ void openOutputs(RunChannels& ch, const FileList& list)
         (ch.*horizontal[i]->member).open(horizontal[i]->name);
 }
 
-std::vector<NamedFile> outputNames(const FileList& list)
+// The console line of a file failure (FileFailureLine.h): a blank, then the
+// message.
+void fileFailureLine(const std::string& message)
 {
-    std::vector<NamedFile> out{{"REPORT", list.names[2]}, {"PLOT DATA FILE", list.names[3]}, {"RUN NOTES", list.names[4]}};
+    std::string line(" ");
+    line += message;
+    consoleLine(line);
+}
+
+std::vector<std::string> outputNames(const FileList& list)
+{
+    std::vector<std::string> out{list.names[kReportLine], list.names[kPlotDataLine], list.names[kRunNotesLine]};
     for (const char* scratch : scratchFileNames())
-        out.push_back({"SCRATCH FILE", scratch});
+        out.emplace_back(scratch);
     return out;
 }
 
@@ -133,7 +141,7 @@ int runInFolder()
         consoleLine(kFileListMessage2);
     }
     if (!unreadable.empty()) {
-        consoleLine(std::string(" CANNOT READ THE FILE LIST ") + kFileListName + ": " + unreadable);
+        fileFailureLine(cannotOpenForReadingText(kFileListName, unreadable));
         return 1;
     }
     if (const auto problem = checkFileList(list)) {
@@ -160,11 +168,10 @@ int runInFolder()
         case RunFolderLock::Outcome::Taken:
             break;
         case RunFolderLock::Outcome::Busy:
-            consoleLine(" ANOTHER RUN IS USING THE FOLDER " + std::filesystem::current_path().string() +
-                        ": THIS RUN IS REFUSED.");
+            fileFailureLine(cannotLockText(kLockBusyReason));
             return 1;
         case RunFolderLock::Outcome::Failed:
-            consoleLine(" " + cannotLockText(lock.problem()));
+            fileFailureLine(cannotLockText(lock.problem()));
             return 1;
         }
         protectInputFile(kFileListName);

@@ -7,6 +7,7 @@
 // itself stays: removing it would let a later run lock a new file while an
 // earlier one still holds the old.
 
+#include "HeldDescriptor.h"
 #include "OutputNames.h"
 
 #include <string>
@@ -18,17 +19,17 @@ public:
     enum class Outcome { Taken, Busy, Failed };
 
     RunFolderLock() = default;
-    ~RunFolderLock();
     RunFolderLock(const RunFolderLock&) = delete;
     RunFolderLock& operator=(const RunFolderLock&) = delete;
 
-    // Takes the lock without waiting. Failed: the lock file cannot be opened
+    // Takes the lock without waiting. Busy: another run holds it (the lock
+    // file is closed again). Failed: the lock file cannot be opened or locked
     // (or is not a regular file); problem() says why.
     Outcome acquire();
     const std::string& problem() const { return m_problem; }
 
 private:
-    int m_fd = -1;
+    HeldDescriptor m_lock;  // the lock file, open while the lock is held
     std::string m_problem;
 };
 

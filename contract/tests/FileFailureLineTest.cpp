@@ -46,6 +46,28 @@ TEST(FileFailureLine, EachFormReadsBackItsFileAndReason)
          "CANNOT OPEN FILE /r: s/pldata1: IT IS NOT A REGULAR FILE", "/r: s/pldata1", "IT IS NOT A REGULAR FILE", false},
         {"lock, no reason", [] { return cannotLockText(""); }, "CANNOT LOCK THE FOLDER WITH kdcalc.lock: ",
          "kdcalc.lock", "", true},
+        // kdcalc's refusals of its own files at its start.
+        {"output a symbolic link", [] { return cannotOpenForWritingText("pldata1", kSymbolicLinkReason); },
+         "CANNOT OPEN FILE pldata1 FOR WRITING: IT IS A SYMBOLIC LINK", "pldata1", "IT IS A SYMBOLIC LINK", true},
+        {"output the same file as the project, in a folder with a colon",
+         [] { return cannotOpenForWritingText("./p.klo", kSameFileReasonPrefix + std::string("/w/a: b/p.kld")); },
+         "CANNOT OPEN FILE ./p.klo FOR WRITING: IT IS THE SAME FILE AS /w/a: b/p.kld", "./p.klo",
+         "IT IS THE SAME FILE AS /w/a: b/p.kld", true},
+        {"file list missing", [] { return cannotOpenForReadingText("names.dat", "No such file or directory"); },
+         "CANNOT OPEN FILE names.dat: No such file or directory", "names.dat", "No such file or directory", false},
+        {"file list a directory", [] { return cannotOpenForReadingText("names.dat", kDirectoryReason); },
+         "CANNOT OPEN FILE names.dat: IT IS A DIRECTORY", "names.dat", "IT IS A DIRECTORY", false},
+        {"file list not a regular file", [] { return cannotOpenForReadingText("names.dat", kNotRegularReason); },
+         "CANNOT OPEN FILE names.dat: IT IS NOT A REGULAR FILE", "names.dat", "IT IS NOT A REGULAR FILE", false},
+        {"lock held by another run", [] { return cannotLockText(kLockBusyReason); },
+         "CANNOT LOCK THE FOLDER WITH kdcalc.lock: ANOTHER RUN IS USING THE FOLDER", "kdcalc.lock",
+         "ANOTHER RUN IS USING THE FOLDER", true},
+        {"scratch file removed", [] { return cannotOpenForReadingText("pldata1", kRemovedOrReplacedReason); },
+         "CANNOT OPEN FILE pldata1: IT WAS REMOVED OR REPLACED DURING THE RUN", "pldata1",
+         "IT WAS REMOVED OR REPLACED DURING THE RUN", false},
+        {"scratch file not written", [] { return cannotOpenForReadingText("pldata1", kNotWrittenByThisRunReason); },
+         "CANNOT OPEN FILE pldata1: IT WAS NOT WRITTEN BY THIS RUN", "pldata1", "IT WAS NOT WRITTEN BY THIS RUN",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -70,11 +92,9 @@ TEST(FileFailureLine, OtherLinesAreNotRecognised)
         " CANNOT OPEN FILE x",
         " CANNOT OPEN THE PROJECT FILE /p/run.kld: Permission denied",
         " CANNOT READ RECORD 1 OF FILE STGRPKVV.CBM: END OF FILE",
-        " CANNOT READ THE FILE LIST names.dat: Is a directory",
         " CANNOT REMOVE THE PLOT DATA FILE run.klp OF AN EARLIER RUN: Permission denied",
         " CANNOT LOCK THE FOLDER WITH other.lock: Permission denied",
         " THE RUN IS STOPPED: CANNOT WRITE FILE x",
-        " ANOTHER RUN IS USING THE FOLDER /tmp/r: THIS RUN IS REFUSED.",
     };
     for (const char* line : others) {
         SCOPED_TRACE(line);

@@ -42,12 +42,17 @@ TEST(FileListLayout, NameThatWouldNotReadBackIsRefused)
         {"/w/\xc3\xa4 \xff.kld", nullptr, nullptr},
         {"/w/p.kld ", "it ends with a blank", "/w/p.kld "},
         {" /w/p.kld", "it begins with a blank", " /w/p.kld"},
-        {"/w/p.kld\t", "it holds a control character", "/w/p.kld?"},
-        {"/w/p\n.kld", "it holds a line break", "/w/p?.kld"},
-        {"/w/p.kld\r", "it holds a line break", "/w/p.kld?"},
-        {std::string("/w/p\0q.kld", 10), "it holds a control character", "/w/p?q.kld"},
-        {"/w/p\x1b[2J.kld", "it holds a control character", "/w/p?[2J.kld"},
-        {"/w/p\x7f.kld", "it holds a control character", "/w/p?.kld"},
+        {"/w/p.kld\t", "it holds a control character", "/w/p.kld\\x09"},
+        {"/w/p\n.kld", "it holds a line break", "/w/p\\x0A.kld"},
+        {"/w/p.kld\r", "it holds a line break", "/w/p.kld\\x0D"},
+        {std::string("/w/p\0q.kld", 10), "it holds a control character", "/w/p\\x00q.kld"},
+        {"/w/p\x1b[2J.kld", "it holds a control character", "/w/p\\x1B[2J.kld"},
+        {"/w/p\x7f.kld", "it holds a control character", "/w/p\\x7F.kld"},
+        // A C1 control in a folder's name (U+009B in UTF-8, or a lone byte) is
+        // shown as kdcalc shows it; a letter beside it stays.
+        {"/w/a\xc2\x9b\xc3\xa9/p.kld ", "it ends with a blank", "/w/a\\xC2\\x9B\xc3\xa9/p.kld "},
+        {"/w/a\x9b" "b/p.kld ", "it ends with a blank", "/w/a\\x9Bb/p.kld "},
+        {"/w/\x1b[2J/p.kld\n", "it holds a line break", "/w/\\x1B[2J/p.kld\\x0A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +91,8 @@ TEST(FileListLayout, OutputsInAFolderOfTheirOwn)
     } refused[] = {
         {"/w/p.kld ", "/tmp/r",
          "The project file name /w/p.kld  cannot be passed to the analysis program: it ends with a blank."},
-        {"/w/p.kld", "/tmp/r\n", "The output file name /tmp/r?/p.klo cannot be passed to the analysis program: it "
-                                  "holds a line break."},
+        {"/w/p.kld", "/tmp/r\n", "The output file name /tmp/r\\x0A/p.klo cannot be passed to the analysis program: "
+                                  "it holds a line break."},
         {"/w/p.kld", " r", "The output file name  r/p.klo cannot be passed to the analysis program: it begins with "
                            "a blank."},
     };

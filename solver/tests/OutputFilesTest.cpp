@@ -70,13 +70,12 @@ TEST(OutputFiles, OpeningRefusesWhatMustNotBeWritten)
     EXPECT_EQ(content(input), "input\n");
 
     // Two names of one file as two outputs are refused before anything is
-    // written; opened anyway, the first name gets a new file and the second
-    // keeps the old content.
+    // written, as the later one's file failure; opened anyway, the first name
+    // gets a new file and the second keeps the old content.
     const std::string first = d.file("first", "old\n");
     fs::create_hard_link(first, d.file("second"));
-    EXPECT_EQ(checkOutputNames({{"REPORT", first}, {"RUN NOTES", d.file("second")}}),
-              " THE RUN NOTES " + d.file("second") + " AND THE REPORT " + first +
-                  " ARE THE SAME FILE: THE RUN IS REFUSED.");
+    EXPECT_EQ(checkOutputNames({first, d.file("second")}),
+              " CANNOT OPEN FILE " + d.file("second") + " FOR WRITING: IT IS THE SAME FILE AS " + first);
     ::close(openOutputFile(first));
     EXPECT_EQ(fs::hard_link_count(first), 1u);
     EXPECT_EQ(content(d.file("second")), "old\n");

@@ -6,9 +6,12 @@
 // writing keeps an earlier run's files whole. A project name that the list
 // cannot carry exactly is refused by the list's writer.
 
+#include "FileFailureLine.h"
 #include "FileListLayout.h"
+#include "HeldDescriptor.h"
 #include "KdcalcProcess.h"
 #include "KdcalcRun.h"
+#include "OutputNames.h"
 #include "ProjectText.h"
 #include "RunFiles.h"
 #include "TempDir.h"
@@ -143,72 +146,72 @@ TEST(HostileFileList, RefusedBeforeAnythingIsWritten)
              fs::create_symlink(f.victim, f.run + "/p.klo");
              f.usualList();
          },
-         " THE REPORT {run}/p.klo IS A SYMBOLIC LINK: THE RUN IS REFUSED."},
+         " CANNOT OPEN FILE {run}/p.klo FOR WRITING: IT IS A SYMBOLIC LINK\n"},
         {"run notes link to a file that does not exist yet",
          [](const Folders& f) {
              fs::create_symlink(f.outside + "/new.txt", f.run + "/p.klr");
              f.usualList();
          },
-         " THE RUN NOTES {run}/p.klr IS A SYMBOLIC LINK"},
+         " CANNOT OPEN FILE {run}/p.klr FOR WRITING: IT IS A SYMBOLIC LINK"},
         {"plot data file links outside",
          [](const Folders& f) {
              fs::create_symlink(f.victim, f.run + "/p.klp");
              f.usualList();
          },
-         " THE PLOT DATA FILE {run}/p.klp IS A SYMBOLIC LINK"},
+         " CANNOT OPEN FILE {run}/p.klp FOR WRITING: IT IS A SYMBOLIC LINK"},
         {"scratch file links outside",
          [](const Folders& f) {
              fs::create_symlink(f.victim, f.run + "/TRNPLSSW.CBM");
              f.usualList();
          },
-         " THE SCRATCH FILE TRNPLSSW.CBM IS A SYMBOLIC LINK"},
+         " CANNOT OPEN FILE TRNPLSSW.CBM FOR WRITING: IT IS A SYMBOLIC LINK"},
         {"plot scratch file links outside",
          [](const Folders& f) {
              fs::create_symlink(f.victim, f.run + "/pldata1");
              f.usualList();
          },
-         " THE SCRATCH FILE pldata1 IS A SYMBOLIC LINK"},
+         " CANNOT OPEN FILE pldata1 FOR WRITING: IT IS A SYMBOLIC LINK"},
         {"report is a hard link to the project",
          [](const Folders& f) {
              fs::create_hard_link(f.project, f.run + "/p.klo");
              f.usualList();
          },
-         " THE REPORT {run}/p.klo IS THE SAME FILE AS {run}/p.kld: THE RUN IS REFUSED."},
+         " CANNOT OPEN FILE {run}/p.klo FOR WRITING: IT IS THE SAME FILE AS {run}/p.kld\n"},
         {"report and run notes are links to one file outside",
          [](const Folders& f) {
              fs::create_hard_link(f.victim, f.run + "/p.klo");
              fs::create_hard_link(f.victim, f.run + "/p.klr");
              f.usualList();
          },
-         " THE RUN NOTES {run}/p.klr AND THE REPORT {run}/p.klo ARE THE SAME FILE"},
+         " CANNOT OPEN FILE {run}/p.klr FOR WRITING: IT IS THE SAME FILE AS {run}/p.klo"},
         {"scratch file is a hard link to the report",
          [](const Folders& f) {
              writeFile(f.run + "/p.klo", "earlier report\n");
              fs::create_hard_link(f.run + "/p.klo", f.run + "/STGRPKVV.CBM");
              f.usualList();
          },
-         " THE SCRATCH FILE STGRPKVV.CBM AND THE REPORT {run}/p.klo ARE THE SAME FILE"},
+         " CANNOT OPEN FILE STGRPKVV.CBM FOR WRITING: IT IS THE SAME FILE AS {run}/p.klo"},
         {"report is the file list",
          [](const Folders& f) { f.list(f.run + "/names.dat", f.run + "/p.klp", f.run + "/p.klr"); },
-         " THE REPORT {run}/names.dat IS THE SAME FILE AS names.dat"},
+         " CANNOT OPEN FILE {run}/names.dat FOR WRITING: IT IS THE SAME FILE AS names.dat"},
         {"run notes are the lock file",
          [](const Folders& f) { f.list(f.run + "/p.klo", f.run + "/p.klp", f.run + "/kdcalc.lock"); },
-         " THE RUN NOTES {run}/kdcalc.lock IS THE SAME FILE AS kdcalc.lock"},
+         " CANNOT OPEN FILE {run}/kdcalc.lock FOR WRITING: IT IS THE SAME FILE AS kdcalc.lock"},
         {"plot data file is an empty directory",
          [](const Folders& f) {
              fs::create_directory(f.run + "/p.klp");
              f.usualList();
          },
-         " THE PLOT DATA FILE {run}/p.klp IS NOT A REGULAR FILE"},
+         " CANNOT OPEN FILE {run}/p.klp FOR WRITING: IT IS NOT A REGULAR FILE"},
         {"report is a directory outside",
          [](const Folders& f) { f.list(f.outside, f.run + "/p.klp", f.run + "/p.klr"); },
-         " THE REPORT {outside} IS NOT A REGULAR FILE"},
+         " CANNOT OPEN FILE {outside} FOR WRITING: IT IS NOT A REGULAR FILE"},
         {"scratch file is a FIFO",
          [](const Folders& f) {
              ::mkfifo((f.run + "/TRNFDGSW.CBM").c_str(), 0600);
              f.usualList();
          },
-         " THE SCRATCH FILE TRNFDGSW.CBM IS NOT A REGULAR FILE"},
+         " CANNOT OPEN FILE TRNFDGSW.CBM FOR WRITING: IT IS NOT A REGULAR FILE"},
         {"project is a FIFO",
          [](const Folders& f) {
              fs::remove(f.project);
@@ -231,7 +234,7 @@ TEST(HostileFileList, RefusedBeforeAnythingIsWritten)
          " CANNOT OPEN THE PROJECT FILE {run}/p.kld: IT IS NOT A REGULAR FILE"},
         {"file list links to /dev/zero",
          [](const Folders& f) { fs::create_symlink("/dev/zero", f.run + "/names.dat"); },
-         " CANNOT READ THE FILE LIST names.dat: IT IS NOT A REGULAR FILE"},
+         " CANNOT OPEN FILE names.dat: IT IS NOT A REGULAR FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +251,93 @@ TEST(HostileFileList, RefusedBeforeAnythingIsWritten)
         auto runAfter = snapshot(f.run);
         std::erase(runAfter, f.run + "/kdcalc.lock ");
         EXPECT_EQ(runAfter, runBefore);
+    }
+}
+
+TEST(HostileFileList, RefusalOfItsOwnFileEndsWithTheFileFailure)
+{
+    // As the front end runs it: the project in a folder of its own, the
+    // outputs named relative to the run folder. A file of the run that it
+    // refuses at its start ends the console with the file failure naming it
+    // as the run does, so that the front end takes it for a fault of the run
+    // folder; nothing is written anywhere.
+    struct Case {
+        const char* name;
+        std::function<void(const Folders&)> prepare;
+        bool lockHeld;  // by another process, for the whole run
+        const char* file;
+        std::string reason;
+        bool writing;
+    };
+    const auto noChange = [](const Folders&) {};
+    const Case cases[] = {
+        {"plot scratch file is a symbolic link",
+         [](const Folders& f) { fs::create_symlink(f.victim, f.run + "/pldata1"); }, false, "pldata1",
+         "IT IS A SYMBOLIC LINK", true},
+        {"report is a symbolic link", [](const Folders& f) { fs::create_symlink(f.victim, f.run + "/p.klo"); }, false,
+         "./p.klo", "IT IS A SYMBOLIC LINK", true},
+        {"plot data file is a FIFO", [](const Folders& f) { ::mkfifo((f.run + "/p.klp").c_str(), 0600); }, false,
+         "./p.klp", "IT IS NOT A REGULAR FILE", true},
+        {"result file is a folder", [](const Folders& f) { fs::create_directory(f.run + "/STGRPKVV.CBM"); }, false,
+         "STGRPKVV.CBM", "IT IS NOT A REGULAR FILE", true},
+        {"report is a hard link to the project",
+         [](const Folders& f) { fs::create_hard_link(f.outside + "/p.kld", f.run + "/p.klo"); }, false, "./p.klo",
+         "IT IS THE SAME FILE AS {outside}/p.kld", true},
+        {"run notes and report are one file",
+         [](const Folders& f) {
+             writeFile(f.run + "/p.klo", "earlier report\n");
+             fs::create_hard_link(f.run + "/p.klo", f.run + "/p.klr");
+         },
+         false, "./p.klr", "IT IS THE SAME FILE AS ./p.klo", true},
+        {"file list removed", [](const Folders& f) { fs::remove(f.run + "/names.dat"); }, false, "names.dat",
+         "No such file or directory", false},
+        {"file list is a FIFO",
+         [](const Folders& f) {
+             fs::remove(f.run + "/names.dat");
+             ::mkfifo((f.run + "/names.dat").c_str(), 0600);
+         },
+         false, "names.dat", "IT IS NOT A REGULAR FILE", false},
+        {"file list is a folder",
+         [](const Folders& f) {
+             fs::remove(f.run + "/names.dat");
+             fs::create_directory(f.run + "/names.dat");
+         },
+         false, "names.dat", "IT IS A DIRECTORY", false},
+        {"lock held by another run", noChange, true, "kdcalc.lock", "ANOTHER RUN IS USING THE FOLDER", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders f;
+        // The project outside the run folder, named by its full path.
+        const std::string project = f.outside + "/p.kld";
+        fs::rename(f.project, project);
+        writeFile(f.run + "/names.dat", kd::fileListText(project, kd::outputNamesIn(".", project)));
+        c.prepare(f);
+        kd::HeldDescriptor lock;
+        if (c.lockHeld) {
+            lock = kd::HeldDescriptor(::open((f.run + "/kdcalc.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+            ASSERT_TRUE(lock.isOpen());
+            ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+        }
+        // The lock file aside, nothing in the run folder changes either.
+        const auto inRun = [&f] {
+            auto entries = snapshot(f.run);
+            std::erase(entries, f.run + "/kdcalc.lock ");
+            return entries;
+        };
+        const auto outsideBefore = snapshot(f.outside), runBefore = inRun();
+
+        const auto run = runKdcalc(f.run);
+        EXPECT_EQ(run.status, 1);
+        const auto failure = kd::parseFileFailureLine(lastConsoleLine(run.console));
+        EXPECT_TRUE(failure.has_value()) << run.console;
+        if (failure) {
+            EXPECT_EQ(failure->file, c.file);
+            EXPECT_EQ(failure->reason, f.expand(c.reason));
+            EXPECT_EQ(failure->writing, c.writing);
+        }
+        EXPECT_EQ(snapshot(f.outside), outsideBefore);
+        EXPECT_EQ(inRun(), runBefore);
     }
 }
 
@@ -293,9 +383,9 @@ TEST(HostileFileList, AListThatNamesOtherFilesThanItSaysIsRefused)
          [&](const Folders& f) { withLine(f, 6, f.run + "/p.klr\r" + f.run + "/keep.txt"); }, false,
          " FILE LIST names.dat: THE UNUSED NAME (LINE 6) HOLDS A CONTROL CHARACTER (CODE 13)"},
         {"file list is a directory", [](const Folders& f) { fs::create_directory(f.run + "/names.dat"); }, false,
-         " CANNOT READ THE FILE LIST names.dat: IT IS A DIRECTORY"},
+         " CANNOT OPEN FILE names.dat: IT IS A DIRECTORY\n"},
         {"file list is a FIFO", [](const Folders& f) { ::mkfifo((f.run + "/names.dat").c_str(), 0600); }, false,
-         " CANNOT READ THE FILE LIST names.dat: IT IS NOT A REGULAR FILE"},
+         " CANNOT OPEN FILE names.dat: IT IS NOT A REGULAR FILE\n"},
         {"file list cannot be read",
          [](const Folders& f) {
              f.usualList();
@@ -306,7 +396,7 @@ TEST(HostileFileList, AListThatNamesOtherFilesThanItSaysIsRefused)
              fs::permissions(f.root.path(), open);
              fs::permissions(f.run, open);
          },
-         true, " CANNOT READ THE FILE LIST names.dat: Permission denied"},
+         true, " CANNOT OPEN FILE names.dat: Permission denied\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,16 +456,16 @@ TEST(HostileFileList, FolderInUseRefusesTheRunAndKeepsItsFiles)
     const auto refused = runKdcalc(f.run);
     ::close(lock);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.console, " ANOTHER RUN IS USING THE FOLDER " + fs::canonical(f.run).string() +
-                                   ": THIS RUN IS REFUSED.\n");
+    EXPECT_EQ(refused.console, " CANNOT LOCK THE FOLDER WITH kdcalc.lock: ANOTHER RUN IS USING THE FOLDER\n");
     EXPECT_EQ(snapshot(f.run), complete);
 }
 
-TEST(HostileFileList, FolderInUseIsNamedWithItsControlCharactersShown)
+TEST(HostileFileList, FolderInUseSendsNoControlCharacterOfItsName)
 {
-    // The folder's name reaches the console too: an escape sequence or DEL in
-    // it is shown as \xNN, never raw. The list names the files relative to
-    // the folder (a name in the list may hold no control character).
+    // The refusal names the lock file, not the folder: an escape sequence or
+    // DEL in the folder's name never reaches the console. The list names the
+    // files relative to the folder (a name in the list may hold no control
+    // character).
     TempDir root;
     const std::string run = root.path() + "/run\x1b[2J\x7f";
     fs::create_directory(run);
@@ -387,8 +477,7 @@ TEST(HostileFileList, FolderInUseIsNamedWithItsControlCharactersShown)
     const auto refused = runKdcalc(run);
     ::close(lock);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.console, " ANOTHER RUN IS USING THE FOLDER " + fs::canonical(root.path()).string() +
-                                   "/run\\x1B[2J\\x7F: THIS RUN IS REFUSED.\n");
+    EXPECT_EQ(refused.console, " CANNOT LOCK THE FOLDER WITH kdcalc.lock: ANOTHER RUN IS USING THE FOLDER\n");
 }
 
 TEST(HostileFileList, TwoRunsStartedTogether)
@@ -414,8 +503,7 @@ TEST(HostileFileList, TwoRunsStartedTogether)
         ASSERT_EQ(std::min(a, b), 0) << first.console() << second.console();
         ASSERT_EQ(std::max(a, b), 1) << first.console() << second.console();
         const std::string& refusedConsole = a == 1 ? first.console() : second.console();
-        EXPECT_EQ(refusedConsole, " ANOTHER RUN IS USING THE FOLDER " + fs::canonical(f.run).string() +
-                                      ": THIS RUN IS REFUSED.\n");
+        EXPECT_EQ(refusedConsole, " CANNOT LOCK THE FOLDER WITH kdcalc.lock: ANOTHER RUN IS USING THE FOLDER\n");
         break;
     }
 
@@ -494,8 +582,13 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
     };
     const Case cases[] = {
         {"trailing blank", "p.kld ", "p.kld ", "it ends with a blank"},
-        {"line break", "p\n.kld", "p?.kld", "it holds a line break"},
-        {"escape character", "p\x1b.kld", "p?.kld", "it holds a control character"},
+        {"line break", "p\n.kld", "p\\x0A.kld", "it holds a line break"},
+        {"escape character", "p\x1b.kld", "p\\x1B.kld", "it holds a control character"},
+        // A C1 control in the project's folder is shown as kdcalc shows it:
+        // U+009B in UTF-8 byte by byte, a lone byte of that range alike.
+        {"C1 control in the folder", "c\xc2\x9b" "d/p.kld ", "c\\xC2\\x9Bd/p.kld ", "it ends with a blank"},
+        {"lone C1 byte in the folder", "c\x9b" "d/p.kld ", "c\\x9Bd/p.kld ", "it ends with a blank"},
+        {"escape character in the folder", "c\x1b" "d/p\n.kld", "c\\x1Bd/p\\x0A.kld", "it holds a line break"},
         {"the project itself", "p.kld", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -503,6 +596,7 @@ TEST(HostileFileList, WriterRefusesANameThatWouldReadBackAsAnother)
         Folders f;
         ProjectText other;
         other.title = "Another project";
+        fs::create_directories(fs::path(f.run + "/" + c.project).parent_path());
         writeFile(f.run + "/" + c.project, other.text());
         writeFile(f.run + "/names.dat", "an earlier list\n");
         const auto [status, output] = runKdfilelist(f.run, c.project);

@@ -22,27 +22,6 @@
 using namespace kdtest;
 namespace fs = std::filesystem;
 
-namespace {
-
-// The last console line that is not blank, as the front end takes it.
-std::string lastLine(const std::string& console)
-{
-    std::string last;
-    std::size_t start = 0;
-    while (start < console.size()) {
-        std::size_t end = console.find('\n', start);
-        if (end == std::string::npos)
-            end = console.size();
-        const std::string line = console.substr(start, end - start);
-        if (line.find_first_not_of(' ') != std::string::npos)
-            last = line;
-        start = end + 1;
-    }
-    return last;
-}
-
-} // namespace
-
 TEST(RunFilesReplaced, FailTheRunAsAFaultOfItsFolder)
 {
     const std::string horizontal = " HORIZONTAL BEHAVIOR, AT FREQUENCY =";
@@ -102,7 +81,7 @@ TEST(RunFilesReplaced, FailTheRunAsAFaultOfItsFolder)
         process.resume();
         EXPECT_EQ(process.finish(), 1) << process.console();
 
-        const auto failure = kd::parseFileFailureLine(lastLine(process.console()));
+        const auto failure = kd::parseFileFailureLine(lastConsoleLine(process.console()));
         EXPECT_TRUE(failure.has_value()) << process.console();
         if (failure) {
             EXPECT_EQ(failure->file, c.file);

@@ -63,7 +63,9 @@ TEST(RunStart, FileListCases)
                                                 ".klr\r\n");
          },
          true, true, " DATA READING COMPLETED."},
-        {"no list", [](const TempDir&) {}, true, false, "NAMES NO PROJECT FILE"},
+        {"no list", [](const TempDir&) {}, true, false, " CANNOT OPEN FILE names.dat: No such file or directory\n"},
+        {"empty list", [](const TempDir& d) { writeFile(d.file("names.dat"), ""); }, true, false,
+         " FILE LIST names.dat NAMES NO PROJECT FILE (LINE 1)\n"},
         {"three lines lack the run notes",
          [](const TempDir& d) {
              const std::string b = d.path() + "/p";

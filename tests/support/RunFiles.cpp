@@ -45,6 +45,22 @@ std::vector<std::string> snapshot(const std::string& dir)
     return out;
 }
 
+std::string lastConsoleLine(const std::string& console)
+{
+    std::string last;
+    std::size_t start = 0;
+    while (start < console.size()) {
+        std::size_t end = console.find('\n', start);
+        if (end == std::string::npos)
+            end = console.size();
+        const std::string line = console.substr(start, end - start);
+        if (line.find_first_not_of(' ') != std::string::npos)
+            last = line;
+        start = end + 1;
+    }
+    return last;
+}
+
 std::string slowProjectText(int nfreq)
 {
     ProjectText p;

@@ -16,6 +16,9 @@ bool noResultFiles(const std::string& dir, const std::string& base);
 // there was created, removed or changed.
 std::vector<std::string> snapshot(const std::string& dir);
 
+// The last console line that is not blank, as the front end takes it.
+std::string lastConsoleLine(const std::string& console);
+
 // A project that keeps kdcalc busy for a while (40 sublayers, four piles,
 // `nfreq` frequencies).
 std::string slowProjectText(int nfreq);

@@ -1772,7 +1772,7 @@ private slots:
         QTest::newRow("missing") << "missing" << true << "missing";
         // An escape sequence and a C1 control in its name are shown, not sent.
         QTest::newRow("missing, named with controls") << QString::fromUtf16(u"m\x1b[2Ji\x9bss\u00e9") << true
-                                                      << QString::fromUtf16(u"m\\x1B[2Ji\\x9Bss\u00e9");
+                                                      << QString::fromUtf16(u"m\\x1B[2Ji\\xC2\\x9Bss\u00e9");
     }
     void aTemporaryFolderThatCannotTakeTheRunIsNamed()
     {
@@ -2028,8 +2028,11 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("why");
         QTest::newRow("trailing blank") << "run.kld " << "run.kld " << "it ends with a blank";
-        QTest::newRow("line break") << "run\n.kld" << "run?.kld" << "it holds a line break";
-        QTest::newRow("tab") << "run\t.kld" << "run?.kld" << "it holds a control character";
+        QTest::newRow("line break") << "run\n.kld" << "run\\x0A.kld" << "it holds a line break";
+        QTest::newRow("tab") << "run\t.kld" << "run\\x09.kld" << "it holds a control character";
+        // A C1 control in the folder's name is shown as kdcalc shows it.
+        QTest::newRow("C1 control in the folder") << QString::fromUtf16(u"c\x9b" "d/run.kld ")
+                                                  << "c\\xC2\\x9Bd/run.kld " << "it ends with a blank";
     }
 
     void aNameTheFileListCannotCarryIsNotRun()
@@ -2040,6 +2043,7 @@ private slots:
         // Beside it another project whose results share the refused name's.
         writeProject(project(), QStringLiteral("run.kld"));
         const QString otherPlot = writeProject("plot data of run.kld\n", QStringLiteral("run.klp"));
+        QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(m_dir->filePath(name)).path()));
         const QString path = writeProject(project(), name);
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(!run.Start(path));
