@@ -96,6 +96,42 @@ QString programProblem(const QString& path)
     return QString();
 }
 
+// A file of the run as the program names it ("./run.klo"), as a message
+// names it in the run folder ("run.klo").
+QString inRunFolder(QString name)
+{
+    if (name.startsWith(QStringLiteral("./")))
+        name.remove(0, 2);
+    return name;
+}
+
+// What befell a file of the run, from the reason of the program's line that
+// names it: its own words for its own files, else the system's text.
+QString whatBefell(const kd::FileFailure& failure, bool lockFile)
+{
+    const std::string_view reason = failure.reason;
+    const std::string_view sameFile = kd::kSameFileReasonPrefix;
+    if (reason == kd::kRemovedOrReplacedReason || reason == kd::kNotWrittenByThisRunReason)
+        return QStringLiteral("was removed or replaced during the run");
+    if (reason == kd::kSymbolicLinkReason)
+        return QStringLiteral("is a symbolic link");
+    if (reason == kd::kNotRegularReason)
+        return QStringLiteral("is not a regular file");
+    if (reason == kd::kDirectoryReason)
+        return QStringLiteral("is a folder");
+    if (reason == kd::kLockBusyReason)
+        return QStringLiteral("is held by another run of the analysis program");
+    if (reason.substr(0, sameFile.size()) == sameFile) {
+        const QString other = QFile::decodeName(std::string(reason.substr(sameFile.size())).c_str());
+        return QStringLiteral("is the same file as ") + ShownPath(inRunFolder(other));
+    }
+    const QString why =
+        reason.empty() ? QString() : QStringLiteral(": ") + QString::fromLocal8Bit(reason.data(), qsizetype(reason.size()));
+    if (lockFile)
+        return QStringLiteral("could not be locked") + why;
+    return (failure.writing ? QStringLiteral("could not be written") : QStringLiteral("could not be read")) + why;
+}
+
 // "a", "a and b", "a, b and c".
 QString listed(const QStringList& items)
 {
@@ -596,17 +632,18 @@ QString AnalysisRun::runFolderFault() const
     const auto failure = m_outcome == RunOutcome::ExitStatus && !m_tail.empty()
                              ? kd::parseFileFailureLine(m_tail.back().toStdString())
                              : std::nullopt;
-    const QString file = failure ? QFile::decodeName(failure->file.c_str()) : QString();
-    if (file.isEmpty() || (!QDir::isRelativePath(file) && !file.startsWith(m_runFolder->Path() + u'/')))
+    QString file = failure ? QFile::decodeName(failure->file.c_str()) : QString();
+    if (file.startsWith(m_runFolder->Path() + u'/'))
+        file.remove(0, m_runFolder->Path().size() + 1);
+    else if (file.isEmpty() || !QDir::isRelativePath(file))
         return QString();
-    const QString reason = QString::fromLocal8Bit(failure->reason.c_str());
-    if (failure->writing && kd::isNoRoomReason(failure->reason))
+    const std::string& reason = failure->reason;
+    if (failure->writing && kd::isNoRoomReason(reason))
         return QStringLiteral("The temporary folder %1 has no room for the files of the run (%2). The results beside "
                               "the project were left as they were; make room there, or name another folder in TMPDIR.")
-            .arg(tempFolder, reason);
-    return QStringLiteral("The files of the run could not be %1 in the temporary folder %2%3. %4")
-        .arg(failure->writing ? QStringLiteral("written") : QStringLiteral("read"), tempFolder,
-             reason.isEmpty() ? QString() : QStringLiteral(": ") + reason, left);
+            .arg(tempFolder, QString::fromLocal8Bit(reason.c_str()));
+    file = inRunFolder(file);
+    return runFileFault(file, whatBefell(*failure, file == QLatin1String(kd::kRunLockName)));
 }
 
 void AnalysisRun::putResultsInPlace()

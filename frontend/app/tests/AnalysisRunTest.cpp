@@ -1347,20 +1347,16 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("link");      // swapped for a link to a file outside, else removed
         QTest::addColumn<bool>("vertical");  // at the first frequency of the vertical stage, else of the run
-        QTest::addColumn<QString>("failure"); // what the message says
-        const QString written = "written in the temporary folder %1: IT WAS REMOVED OR REPLACED DURING THE RUN";
-        const QString read = "read in the temporary folder %1: IT WAS REMOVED OR REPLACED DURING THE RUN";
-        QTest::newRow("report removed") << "run.klo" << false << false << written;
-        QTest::newRow("run notes swapped for a link") << "run.klr" << true << false << written;
-        QTest::newRow("plot data removed in the vertical stage") << "run.klp" << false << true << written;
-        QTest::newRow("scratch file swapped for a link") << "pldata1" << true << false << read;
+        QTest::newRow("report removed") << "run.klo" << false << false;
+        QTest::newRow("run notes swapped for a link") << "run.klr" << true << false;
+        QTest::newRow("plot data removed in the vertical stage") << "run.klp" << false << true;
+        QTest::newRow("scratch file swapped for a link") << "pldata1" << true << false;
     }
     void aRunFileRemovedOrSwappedInTheRunFolderKeepsTheEarlierResults()
     {
         QFETCH(QString, file);
         QFETCH(bool, link);
         QFETCH(bool, vertical);
-        QFETCH(QString, failure);
         constexpr int kFrequencies = 2;
         const OwnTemporaryFolder temp;
         const QString path = writeProject(QByteArray::fromStdString(kdtest::slowProjectText(kFrequencies)));
@@ -1387,11 +1383,48 @@ private slots:
         QVERIFY(!WaitForRunEnd(run));
         QVERIFY(changed);
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::RunFolderFailed);
-        QCOMPARE(run.Reason(), RunFailedMessage() + "\rProject file: " + path + "\rThe files of the run could not be "
-                                   + failure.arg(temp.path()) + ". The results beside the project were left as they "
-                                   "were.");
+        QCOMPARE(run.Reason(), RunFailedMessage() + "\rProject file: " + path
+                                   + "\rIn the folder of the run in the temporary folder " + temp.path() + ", the file "
+                                   + file + " was removed or replaced during the run. The results beside the project "
+                                   "were left as they were.");
         QVERIFY2(!run.ConsoleText().contains("OUTSIDE"), qPrintable(run.ConsoleText()));
         QCOMPARE(readAll(outside), QByteArray("OUTSIDE 1 2 3\n"));
+        QCOMPARE(folderState(m_dir->path()), before);
+        QCOMPARE(allEntries(temp.path()), QStringList());
+    }
+
+    // The real program refuses to start on a file of its own that is already
+    // in its run folder as something else (a preloaded library puts it there
+    // beside the file list): a fault of that folder, named so, and the
+    // earlier results stay.
+    void aRunFolderHoldingOneOfTheProgramsFilesKeepsTheEarlierResults_data()
+    {
+        QTest::addColumn<QString>("holds"); // NAME:KIND, as FsRefusalsPreload.cpp makes it
+        QTest::addColumn<QString>("what");  // what the message says of it
+        QTest::newRow("scratch file a link") << "pldata1:link" << "pldata1 is a symbolic link";
+        QTest::newRow("report a link") << "run.klo:link" << "run.klo is a symbolic link";
+        QTest::newRow("plot data a FIFO") << "run.klp:fifo" << "run.klp is not a regular file";
+        QTest::newRow("scratch file a folder") << "STGRPKVV.CBM:folder" << "STGRPKVV.CBM is not a regular file";
+        QTest::newRow("lock held") << "kdcalc.lock:locked"
+                                   << "kdcalc.lock is held by another run of the analysis program";
+    }
+    void aRunFolderHoldingOneOfTheProgramsFilesKeepsTheEarlierResults()
+    {
+        QFETCH(QString, holds);
+        QFETCH(QString, what);
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const QStringList before = folderState(m_dir->path());
+        QProcess host;
+        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(KDCALC_PATH), path},
+                                {{"KELDOR_TEST_RUN_FOLDER_HOLDS", holds}}));
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const RunHostEnd end = RunHostEnd::read(out);
+        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::RunFolderFailed), qPrintable(out));
+        QCOMPARE(end.reason, RunFailedMessage() + "\rProject file: " + path
+                                 + "\rIn the folder of the run in the temporary folder " + temp.path() + ", the file "
+                                 + what + ". The results beside the project were left as they were.");
         QCOMPARE(folderState(m_dir->path()), before);
         QCOMPARE(allEntries(temp.path()), QStringList());
     }
@@ -1866,31 +1899,57 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("detail");
+        const int folderFailed = int(AnalysisRun::RunOutcome::RunFolderFailed);
+        // The message names the file and says what befell it.
+        const auto inFolder = [](const QString& what) {
+            return "In the folder of the run in the temporary folder " + QDir::tempPath() + ", the file " + what
+                   + ". The results beside the project were left as they were.";
+        };
+        const auto line = [](const std::string& text) { return QByteArray::fromStdString(" " + text); };
         QTest::newRow("scratch file, I/O error")
-            << QByteArray::fromStdString(" " + kd::cannotWriteText("STGRPKVV.CBM", "Input/output error"))
-            << int(AnalysisRun::RunOutcome::RunFolderFailed)
-            << "The files of the run could not be written in the temporary folder " + QDir::tempPath()
-                   + ": Input/output error. The results beside the project were left as they were.";
-        QTest::newRow("report, no reason") << QByteArray::fromStdString(" " + kd::cannotWriteText("{report}", ""))
-                                           << int(AnalysisRun::RunOutcome::RunFolderFailed)
-                                           << "The files of the run could not be written in the temporary folder "
-                                                  + QDir::tempPath()
-                                                  + ". The results beside the project were left as they were.";
-        QTest::newRow("lock file, quota") << QByteArray::fromStdString(" " + kd::cannotLockText("Disk quota exceeded"))
-                                          << int(AnalysisRun::RunOutcome::RunFolderFailed)
+            << line(kd::cannotWriteText("STGRPKVV.CBM", "Input/output error")) << folderFailed
+            << inFolder("STGRPKVV.CBM could not be written: Input/output error");
+        QTest::newRow("report, no reason") << line(kd::cannotWriteText("{report}", "")) << folderFailed
+                                           << inFolder("run.klo could not be written");
+        QTest::newRow("lock file, quota") << line(kd::cannotLockText("Disk quota exceeded")) << folderFailed
                                           << "The temporary folder " + QDir::tempPath()
                                                  + " has no room for the files of the run (Disk quota exceeded).";
         QTest::newRow("scratch file, unreadable")
-            << QByteArray::fromStdString(" " + kd::cannotOpenForReadingText("TRNPLSSW.CBM", "Input/output error"))
-            << int(AnalysisRun::RunOutcome::RunFolderFailed)
-            << "The files of the run could not be read in the temporary folder " + QDir::tempPath()
-                   + ": Input/output error. The results beside the project were left as they were.";
+            << line(kd::cannotOpenForReadingText("TRNPLSSW.CBM", "Input/output error")) << folderFailed
+            << inFolder("TRNPLSSW.CBM could not be read: Input/output error");
+        // What kdcalc says of its own files in the run folder: at its start,
+        // and when one was removed or replaced during the run.
+        QTest::newRow("report removed or replaced")
+            << line(kd::cannotWriteText("{report}", kd::kRemovedOrReplacedReason)) << folderFailed
+            << inFolder("run.klo was removed or replaced during the run");
+        QTest::newRow("scratch file read back, not of this run")
+            << line(kd::cannotOpenForReadingText("pldata1", kd::kNotWrittenByThisRunReason)) << folderFailed
+            << inFolder("pldata1 was removed or replaced during the run");
+        QTest::newRow("scratch file a link at the start")
+            << line(kd::cannotOpenForWritingText("pldata1", kd::kSymbolicLinkReason)) << folderFailed
+            << inFolder("pldata1 is a symbolic link");
+        QTest::newRow("plot data a FIFO at the start")
+            << line(kd::cannotOpenForWritingText("./run.klp", kd::kNotRegularReason)) << folderFailed
+            << inFolder("run.klp is not a regular file");
+        QTest::newRow("run notes the report's second name")
+            << line(kd::cannotOpenForWritingText("./run.klr", std::string(kd::kSameFileReasonPrefix) + "./run.klo"))
+            << folderFailed << inFolder("run.klr is the same file as run.klo");
+        QTest::newRow("file list a folder")
+            << line(kd::cannotOpenForReadingText("names.dat", kd::kDirectoryReason)) << folderFailed
+            << inFolder("names.dat is a folder");
+        QTest::newRow("file list missing")
+            << line(kd::cannotOpenForReadingText("names.dat", "No such file or directory")) << folderFailed
+            << inFolder("names.dat could not be read: No such file or directory");
+        QTest::newRow("lock held by another run")
+            << line(kd::cannotLockText(kd::kLockBusyReason)) << folderFailed
+            << inFolder("kdcalc.lock is held by another run of the analysis program");
+        QTest::newRow("lock file, I/O error") << line(kd::cannotLockText("Input/output error")) << folderFailed
+                                              << inFolder("kdcalc.lock could not be locked: Input/output error");
         QTest::newRow("the project, unreadable")
-            << QByteArray::fromStdString(" " + kd::cannotOpenForReadingText("/elsewhere/run.kld", "Permission denied"))
+            << line(kd::cannotOpenForReadingText("/elsewhere/run.kld", "Permission denied"))
             << int(AnalysisRun::RunOutcome::ExitStatus) << "The analysis program ended with exit status 1.";
         QTest::newRow("a file elsewhere")
-            << QByteArray::fromStdString(" "
-                                         + kd::cannotOpenForWritingText("/elsewhere/run.klo", "No space left on device"))
+            << line(kd::cannotOpenForWritingText("/elsewhere/run.klo", "No space left on device"))
             << int(AnalysisRun::RunOutcome::ExitStatus) << "The analysis program ended with exit status 1.";
     }
     void aFileTheRunCannotWriteInItsFolderKeepsTheEarlierResults()

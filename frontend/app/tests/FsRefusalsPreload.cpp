@@ -20,6 +20,10 @@
 //   left fails with ESTALE, as on a FUSE mount with hard_remove.
 // - KELDOR_TEST_REMOVE_AT_LOCK=FOLDER (a canonical path): the folder is
 //   removed with all it holds just before flock locks it.
+// - KELDOR_TEST_RUN_FOLDER_HOLDS=NAME:KIND: as the file list is made in a
+//   run folder, the entry NAME is made there beside it, before the analysis
+//   program starts: KIND link (a symbolic link to /dev/null), fifo, folder,
+//   or locked (a file this process holds locked, as another run would).
 // - KELDOR_TEST_RUN_FILE=NAME: the entry NAME of a run folder
 //   ("keldor-run-..."), with KELDOR_TEST_RUN_FILE_DO=fifo, becomes a FIFO
 //   just before openat opens it; with remove, goes once fstatat has found it.
@@ -35,6 +39,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +98,36 @@ void swapStaged(int folder, const char* name)
     }
 }
 
+// True when the folder is a run folder ("keldor-run-...").
+bool isRunFolder(int folder)
+{
+    const std::string path = pathOf(folder);
+    const std::size_t slash = path.rfind('/');
+    return slash != std::string::npos && path.compare(slash + 1, 11, "keldor-run-") == 0;
+}
+
+// Makes the entry KELDOR_TEST_RUN_FOLDER_HOLDS asks for in the run folder.
+void makeRunFolderEntry(int folder)
+{
+    const char* holds = std::getenv("KELDOR_TEST_RUN_FOLDER_HOLDS");
+    const char* colon = holds ? std::strchr(holds, ':') : nullptr;
+    if (!colon)
+        return;
+    const std::string name(holds, colon);
+    const std::string kind(colon + 1);
+    if (kind == "link") {
+        ::symlinkat("/dev/null", folder, name.c_str());
+    } else if (kind == "fifo") {
+        ::mkfifoat(folder, name.c_str(), 0600);
+    } else if (kind == "folder") {
+        ::mkdirat(folder, name.c_str(), 0700);
+    } else if (kind == "locked") {
+        static const auto open = real<int (*)(int, const char*, int, ...)>("openat");
+        const int fd = open(folder, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ::flock(fd, LOCK_EX); // held until this process ends
+    }
+}
+
 // True for the entry KELDOR_TEST_RUN_FILE of a run folder, when
 // KELDOR_TEST_RUN_FILE_DO is `what`.
 bool isRunFile(int folder, const char* name, const char* what)
@@ -100,9 +135,7 @@ bool isRunFile(int folder, const char* name, const char* what)
     const char* file = std::getenv("KELDOR_TEST_RUN_FILE");
     if (!file || std::strcmp(name, file) != 0 || !isSet("KELDOR_TEST_RUN_FILE_DO", what))
         return false;
-    const std::string path = pathOf(folder);
-    const std::size_t slash = path.rfind('/');
-    return slash != std::string::npos && path.compare(slash + 1, 11, "keldor-run-") == 0;
+    return isRunFolder(folder);
 }
 
 } // namespace
@@ -201,6 +234,8 @@ extern "C" int openat(int folder, const char* name, int flags, ...)
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
     }
+    if ((flags & O_CREAT) != 0 && std::strcmp(name, "names.dat") == 0 && isRunFolder(folder))
+        makeRunFolderEntry(folder);
     if (isRunFile(folder, name, "fifo")) {
         ::unlinkat(folder, name, 0);
         ::mkfifoat(folder, name, 0600);
