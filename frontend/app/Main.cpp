@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "DataDialog.h"
+#include "DataEdit.h"
 #include "PlotWindow.h"
 #include "TableForm.h"
 #include "Workspace.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -547,11 +549,18 @@ void TMainForm::ShowChild(ChildKind kind)
 
 void TMainForm::bringToFront(QMdiSubWindow* window)
 {
+    const bool active = m_mdi->activeSubWindow() == window;
     if (window->isMinimized())
         window->showNormal();
     else
         window->show();
     m_mdi->setActiveSubWindow(window);
+    // Chosen again while it is the active child, the window keeps its focus
+    // (the menu gives it back as it was): a number field with the focus is
+    // entered anew as when its window comes forward, its value selected.
+    auto* field = qobject_cast<TDataEdit*>(QApplication::focusWidget());
+    if (active && field && window->isAncestorOf(field))
+        field->selectValue();
 }
 
 bool TMainForm::CommitActiveChild()

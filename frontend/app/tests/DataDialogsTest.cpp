@@ -33,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A project in SI units with the given pile record and pile length.
@@ -50,6 +53,99 @@ const QString kFrequencyData = QStringLiteral("&Frequency Data");
 const QString kSuperstructure = QStringLiteral("Superstructure Properties");
 const QString kTitle = QStringLiteral("&Title");
 const QString kOptions = QStringLiteral("Control &Options...");
+
+// Ways of reaching a field of a data window, each from a new main window.
+using FormStep = std::function<void(TMainForm&)>;
+
+FormStep then(FormStep a, FormStep b)
+{
+    return [a, b](TMainForm& f) {
+        a(f);
+        b(f);
+    };
+}
+
+FormStep openItem(const QString& item)
+{
+    return [item](TMainForm& f) { ChooseDataItem(f, item); };
+}
+
+// A key to the widget with the focus.
+FormStep pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return [key, modifiers](TMainForm&) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+}
+
+FormStep typeKeys(const QString& text)
+{
+    return [text](TMainForm&) { QTest::keyClicks(QApplication::focusWidget(), text); };
+}
+
+FormStep closeActive()
+{
+    return [](TMainForm& f) {
+        f.MdiArea()->currentSubWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+}
+
+FormStep clickTitleBarOf(const QString& caption)
+{
+    return [caption](TMainForm& f) {
+        for (QMdiSubWindow* w : f.MdiArea()->subWindowList())
+            if (w->windowTitle() == caption)
+                QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 8));
+        QCoreApplication::processEvents();
+    };
+}
+
+// A field reached, what is typed into it, and what the project holds once
+// its window is left.
+struct EnteredField {
+    const char* What;
+    FormStep Enter;
+    int Field; // of the active window, the one with the focus
+    const char* Typed;
+    Extended TProgramData::*Member;
+    const char* Stored; // evaluated
+    int Messages;
+};
+
+const std::vector<EnteredField>& enteredFields()
+{
+    static const std::vector<EnteredField> cases = [] {
+        const FormStep pile = openItem(kPileProperties);
+        const FormStep behind = then(pile, openItem(kFrequencyData)); // the pile window behind another
+        const FormStep tab = pressKey(Qt::Key_Tab);
+        const auto radius = &TProgramData::PileRadius;
+        return std::vector<EnteredField>{
+            {"opened", pile, 0, "7", radius, "7", 0},
+            {"opened, an operator", pile, 0, "*2", radius, "0.3*2", 0},
+            {"opened, a negative operand", pile, 0, "-0.01", radius, "0.3-0.01", 0},
+            {"the superstructure opened", openItem(kSuperstructure), 0, "7", &TProgramData::BasematMass, "7", 0},
+            {"opened again while it is the active window", then(pile, pile), 0, "5", radius, "5", 0},
+            {"opened again after a value was typed", then(then(pile, typeKeys("7")), pile), 0, "5", radius, "5", 0},
+            {"opened again from behind another window", then(behind, pile), 0, "5", radius, "5", 0},
+            {"opened again after it was closed", then(then(pile, closeActive()), pile), 0, "5", radius, "5", 0},
+            {"brought forward with Ctrl+F6", then(behind, pressKey(Qt::Key_F6, Qt::ControlModifier)), 0, "5", radius,
+             "5", 0},
+            {"brought forward by a click on its title bar", then(behind, clickTitleBarOf("Pile Properties")), 0, "5",
+             radius, "5", 0},
+            {"Tab to the next field", then(pile, tab), 1, "0.5", &TProgramData::PileArea, "0.5", 0},
+            {"Tab to the mass density, a negative operand", then(then(then(pile, tab), tab), tab), 3, "-0.01",
+             &TProgramData::PileDensity, "2.5-0.01", 0},
+            {"Tab to the next field, an operator", then(pile, tab), 1, "*2", &TProgramData::PileArea, "0.28274334*2",
+             0},
+            {"Shift+Tab to the field before", then(then(pile, tab), pressKey(Qt::Key_Backtab, Qt::ShiftModifier)), 0,
+             "5", radius, "5", 0},
+            {"given back after a refused entry", then(then(pile, typeKeys("abc")), tab), 0, "5", radius, "5", 1},
+        };
+    }();
+    return cases;
+}
 
 } // namespace
 
@@ -176,6 +272,32 @@ private slots:
         QCOMPARE(form->MdiArea()->currentSubWindow(), pileFrame);
         QCOMPARE(form->ProgramData().FrequencyIncrement, 0.25L);
         QVERIFY(m_user->Messages.isEmpty());
+    }
+
+    void typingOverAnEnteredFieldReplacesItsValue_data()
+    {
+        QTest::addColumn<int>("index");
+        for (size_t i = 0; i < enteredFields().size(); ++i)
+            QTest::newRow(enteredFields()[i].What) << int(i);
+    }
+    // A field entered other than by a click has its value selected, however
+    // its window was reached: what is typed replaces the value (7 over a
+    // radius of 0.3 is 7, not 70.3) and an operator is appended to it.
+    void typingOverAnEnteredFieldReplacesItsValue()
+    {
+        QFETCH(int, index);
+        const EnteredField& c = enteredFields()[size_t(index)];
+        auto form = makeForm({write(project(), "enter.kld")});
+        QVERIFY(ShowActive(form.get()));
+        c.Enter(*form);
+        auto* dialog = ActiveChild<NumberDialog>(*form);
+        QVERIFY(dialog);
+        QCOMPARE(QApplication::focusWidget(), dialog->Fields().at(size_t(c.Field)));
+        QTest::keyClicks(QApplication::focusWidget(), c.Typed);
+        ChooseDataItem(*form, kTitle); // leaves the window
+        QVERIFY(ActiveChild<TdlgTitle>(*form));
+        QCOMPARE(form->ProgramData().*c.Member, Evaluate(c.Stored));
+        QCOMPARE(m_user->Messages.size(), c.Messages);
     }
 
     void refusedEntries_data()

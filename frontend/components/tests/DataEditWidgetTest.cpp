@@ -70,6 +70,63 @@ private slots:
         QCOMPARE(m_field->text(), QString("5"));
     }
 
+    void enteringSelectsTheValue_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selection"); // selected as the field is entered
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("text");
+        const struct {
+            const char* name;
+            Qt::FocusReason reason;
+        } entered[] = {
+            {"Tab", Qt::TabFocusReason},
+            {"Shift+Tab", Qt::BacktabFocusReason},
+            {"the label's key", Qt::ShortcutFocusReason},
+            {"back from the menu bar", Qt::MenuBarFocusReason},
+            {"its window opened or brought forward", Qt::OtherFocusReason},
+            {"the window activated, as after a message", Qt::ActiveWindowFocusReason},
+        };
+        for (const auto& e : entered) {
+            QTest::addRow("%s, a digit", e.name) << int(e.reason) << "7" << "0.3" << 0 << "7";
+            QTest::addRow("%s, an operator", e.name) << int(e.reason) << "*2" << "0.3" << 0 << "0.3*2";
+        }
+        QTest::newRow("a click at the end, a digit") << int(Qt::MouseFocusReason) << "7" << "" << 3 << "0.37";
+        QTest::newRow("back from a context menu, a digit") << int(Qt::PopupFocusReason) << "7" << "3" << 3 << "0.7";
+    }
+    // A field entered other than by a click has its whole value selected,
+    // the cursor at its start: a digit replaces the value, an operator is
+    // appended to it. A click places the cursor where it falls; the focus
+    // back from a context menu keeps the part the user selected ("3").
+    void enteringSelectsTheValue()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, typed);
+        QFETCH(QString, selection);
+        QFETCH(int, cursor);
+        QFETCH(QString, text);
+        m_other->setFocus();
+        m_field->SetNumber(0.3L);
+        QVERIFY(!m_field->hasFocus());
+        if (reason == Qt::MouseFocusReason) {
+            QTest::mouseClick(m_field, Qt::LeftButton, {}, QPoint(m_field->width() - 4, m_field->height() / 2));
+        } else if (reason == Qt::PopupFocusReason) {
+            m_field->setFocus(Qt::MouseFocusReason);
+            m_field->setSelection(2, 1);
+            m_other->setFocus(Qt::PopupFocusReason);
+            m_field->setFocus(Qt::PopupFocusReason);
+        } else {
+            m_field->setFocus(Qt::FocusReason(reason));
+        }
+        QVERIFY(m_field->hasFocus());
+        QCOMPARE(m_field->selectedText(), selection);
+        QCOMPARE(m_field->cursorPosition(), cursor);
+        QTest::keyClicks(m_field, typed);
+        QCOMPARE(m_field->text(), text);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void leavingWithAnInvalidEntryReportsAndKeepsFocus()
     {
         m_field->setFocus();
@@ -94,8 +151,9 @@ private slots:
     }
 
     // A value longer than the field shows from its start whenever the field
-    // is not being edited: loaded, reloaded, or left. Its leading digits and
-    // the decimal point stay in view.
+    // is not being edited: loaded, reloaded, or left; and as it is entered by
+    // a key or by its window. Its leading digits and the decimal point stay
+    // in view.
     void aLongValueShowsItsStart()
     {
         const QString density = QStringLiteral("0.000233931414106785177");
@@ -121,6 +179,20 @@ private slots:
                  f.clear();
                  QTest::keyClicks(&f, density);
                  other.setFocus(Qt::TabFocusReason);
+             }},
+            {"loaded, then entered with Tab",
+             [](TDataEdit& f, QLineEdit& other) {
+                 other.setFocus();
+                 f.SetNumber(0.000233931414106785177L);
+                 f.setFocus(Qt::TabFocusReason);
+             }},
+            {"typed, left, then entered with Shift+Tab",
+             [&density](TDataEdit& f, QLineEdit& other) {
+                 f.setFocus();
+                 f.clear();
+                 QTest::keyClicks(&f, density);
+                 other.setFocus(Qt::TabFocusReason);
+                 f.setFocus(Qt::BacktabFocusReason);
              }},
             {"typed as an expression and left with a click",
              [&density](TDataEdit& f, QLineEdit& other) {

@@ -88,6 +88,24 @@ QMdiSubWindow* childWindowAt(QWidget* widget)
 
 } // namespace
 
+void TDataEdit::selectValue()
+{
+    const int length = static_cast<int>(text().size());
+    setSelection(length, -length);
+}
+
+void TDataEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Entered by a key, by its window opening or coming forward, or given
+    // back after a refused entry's message: the value is selected, so that
+    // typing replaces it. A click places the cursor itself; the focus that
+    // comes back from a menu keeps the selection the user made.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+        selectValue();
+}
+
 void TDataEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);

@@ -3,7 +3,8 @@
 // The numeric entry field: a line edit over DataEditModel with a linked
 // label that shows the caption and the units. Leaving the field, pressing
 // Enter or Validate() runs the exit check; a rejected entry is reported in a
-// message box and the field takes the focus back.
+// message box and the field takes the focus back. Entered other than by a
+// click, the field selects its value, so that typing replaces it.
 
 #include "DataEditModel.h"
 
@@ -38,10 +39,15 @@ public:
     // Where rejection messages go; an information box unless replaced.
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
 
+    // Selects the whole text with the cursor at its start, so that the value
+    // shows from its start: typing replaces it, an operator is appended.
+    void selectValue();
+
 signals:
     void exited();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
