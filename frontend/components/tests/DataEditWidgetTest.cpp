@@ -86,13 +86,14 @@ private slots:
             {"the label's key", Qt::ShortcutFocusReason},
             {"back from the menu bar", Qt::MenuBarFocusReason},
             {"its window opened or brought forward", Qt::OtherFocusReason},
-            {"the window activated, as after a message", Qt::ActiveWindowFocusReason},
         };
         for (const auto& e : entered) {
             QTest::addRow("%s, a digit", e.name) << int(e.reason) << "7" << "0.3" << 0 << "7";
             QTest::addRow("%s, an operator", e.name) << int(e.reason) << "*2" << "0.3" << 0 << "0.3*2";
         }
         QTest::newRow("a click at the end, a digit") << int(Qt::MouseFocusReason) << "7" << "" << 3 << "0.37";
+        // Back from another program the field is as it was left.
+        QTest::newRow("the window active again, a digit") << int(Qt::ActiveWindowFocusReason) << "7" << "" << 0 << "70.3";
         QTest::newRow("back from a context menu, a digit") << int(Qt::PopupFocusReason) << "7" << "3" << 3 << "0.7";
     }
     // A field entered other than by a click has its whole value selected,
@@ -125,6 +126,36 @@ private slots:
         QTest::keyClicks(m_field, typed);
         QCOMPARE(m_field->text(), text);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A refused entry's message box takes the activation; the field gets the
+    // focus back as its window becomes active again, its value selected. The
+    // next time that window becomes active again (after another program),
+    // the field is as it was left.
+    void theFocusBackAfterARefusalSelectsTheValue()
+    {
+        QWidget box; // stands for the message box
+        m_field->SetMessageHandler([&](TDataEdit*, const QString& message) {
+            m_messages << message;
+            QVERIFY(ShowActive(&box));
+        });
+        m_field->setFocus(Qt::MouseFocusReason);
+        m_field->setText("1/0");
+        m_other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(!m_field->hasFocus());
+        box.hide();
+        QVERIFY(ShowActive(m_window));
+        QVERIFY(m_field->hasFocus());
+        QCOMPARE(m_field->selectedText(), QString("1/0"));
+        QCOMPARE(m_field->cursorPosition(), 0);
+
+        m_field->setCursorPosition(1);
+        QVERIFY(ShowActive(&box));
+        QVERIFY(ShowActive(m_window));
+        QVERIFY(m_field->hasFocus());
+        QCOMPARE(m_field->selectedText(), QString());
+        QCOMPARE(m_field->cursorPosition(), 1);
     }
 
     void leavingWithAnInvalidEntryReportsAndKeepsFocus()

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
+#include <utility>
+
 TDataEdit::TDataEdit(QWidget* parent) : QLineEdit(parent)
 {
     setText(m_model.Text());
@@ -61,8 +63,12 @@ void TDataEdit::doExit()
     if (!result.Valid) {
         if (m_messageHandler)
             m_messageHandler(this, result.Message);
-        if (isVisible())
+        if (isVisible()) {
+            // Shown in a message box, the field gets the focus once its
+            // window is active again.
+            m_takingFocusBack = true;
             setFocus(Qt::OtherFocusReason);
+        }
     }
     m_checking = false;
 }
@@ -101,8 +107,13 @@ void TDataEdit::focusInEvent(QFocusEvent* event)
     // back after a refused entry's message: the value is selected, so that
     // typing replaces it. A click places the cursor itself; the focus that
     // comes back from a menu keeps the selection the user made.
+    // The window made active again (back from another program) is no entry
+    // into the field: a half-typed value is not replaced by the next key.
+    // Only the return from its own refusal's message box arrives so too.
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+    const bool takenBack = std::exchange(m_takingFocusBack, false);
+    if (reason == Qt::ActiveWindowFocusReason ? takenBack
+                                              : reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
         selectValue();
 }
 

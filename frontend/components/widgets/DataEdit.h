@@ -61,4 +61,5 @@ private:
     MessageHandler m_messageHandler;
     bool m_syncing = false;
     bool m_checking = false;
+    bool m_takingFocusBack = false; // after a refused entry, until the field has the focus again
 };
