@@ -922,6 +922,29 @@ private slots:
 
     // A run whose program cannot be started shows its message and changes
     // nothing else: the results on disk, the plots and their windows stay.
+    // A switch of units converts the project, not the plots: they show their
+    // run's values in their run's units until the next run.
+    void thePlotsKeepTheUnitsOfTheirRunUntilTheNextRun()
+    {
+        const QString path = write(project(), "units.kld");
+        auto form = makeForm({path});
+        form->CompRunClick();
+        QVERIFY(form->PlotDataLoaded());
+        TGraphPlot& plot = form->Plots().pltSkin;
+        QCOMPARE(plot.Units(), 2);
+        const QString caption = plot.YAxisCaption();
+        const Extended value = plot.Point(0, 0).Y;
+        form->UnitsClick(1);
+        QCOMPARE(form->ProgramData().Units, 1);
+        QCOMPARE(plot.Units(), 2);
+        QCOMPARE(plot.YAxisCaption(), caption);
+        QCOMPARE(plot.Point(0, 0).Y, value);
+        form->CompRunClick();
+        QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join(" | ")));
+        QCOMPARE(plot.Units(), 1);
+        QVERIFY(plot.YAxisCaption() != caption);
+    }
+
     void aProgramThatCannotStartLeavesTheResultsAsTheyWere_data()
     {
         QTest::addColumn<QByteArray>("program"); // the file's content; empty: no file
