@@ -125,8 +125,9 @@ QString whatBefell(const kd::FileFailure& failure, bool lockFile)
         const QString other = QFile::decodeName(std::string(reason.substr(sameFile.size())).c_str());
         return QStringLiteral("is the same file as ") + ShownPath(inRunFolder(other));
     }
-    const QString why =
-        reason.empty() ? QString() : QStringLiteral(": ") + QString::fromLocal8Bit(reason.data(), qsizetype(reason.size()));
+    const QString why = reason.empty() ? QString()
+                                       : QStringLiteral(": ")
+                                             + QString::fromLocal8Bit(reason.data(), qsizetype(reason.size()));
     if (lockFile)
         return QStringLiteral("could not be locked") + why;
     return (failure.writing ? QStringLiteral("could not be written") : QStringLiteral("could not be read")) + why;
@@ -213,8 +214,9 @@ bool AnalysisRun::Start(const QString& projectPath)
     m_changedResults = false;
 
     if (const QString problem = programProblem(m_programPath); !problem.isEmpty()) {
-        fail(RunOutcome::NotStarted,
-             StartFailedMessage() + QStringLiteral("\rThe analysis program %1 %2.").arg(ShownPath(m_programPath), problem));
+        fail(RunOutcome::NotStarted, StartFailedMessage()
+                                         + QStringLiteral("\rThe analysis program %1 %2.")
+                                               .arg(ShownPath(m_programPath), problem));
         return false;
     }
 

@@ -193,7 +193,8 @@ void RunFolder::RemoveLeftovers(const QString& temp, const std::function<void(co
     const kd::HeldDescriptor parent(::open(QFile::encodeName(temp).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.isOpen())
         return;
-    const LeftoverForm runFolders{[](const char* name) { return IsRandomName(name, kRunPrefix); }, LeftoverKind::RunFolder,
+    const LeftoverForm runFolders{[](const char* name) { return IsRandomName(name, kRunPrefix); },
+                                  LeftoverKind::RunFolder,
                                   programMayHoldLock};
     ::RemoveLeftovers(parent.get(), runFolders, [&](const char* name) {
         if (checked)

@@ -246,10 +246,12 @@ bool runWithRefusals(QProcess& host, const QString& program, const QStringList& 
 struct RunHostEnd {
     int outcome = -1;
     QString reason;
+    QString printed; // all of it
 
     static RunHostEnd read(const QString& printed)
     {
         RunHostEnd end;
+        end.printed = printed;
         const qsizetype at = printed.lastIndexOf(QStringLiteral("outcome "));
         if (at < 0)
             return end;
@@ -310,6 +312,18 @@ private:
     int m_wait = -1;
     int m_release = -1;
 };
+
+// Runs `program` on `project` as the front end does, in a RunHost, with the
+// file system refusals of `variables` preloaded; how the run ended, or
+// nothing when the host did not end in time.
+std::optional<RunHostEnd> runInHostWithRefusals(const QString& program, const QString& project,
+                                                const std::vector<std::pair<QString, QString>>& variables)
+{
+    QProcess host;
+    if (!runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {program, project}, variables))
+        return std::nullopt;
+    return RunHostEnd::read(QString::fromLocal8Bit(host.readAllStandardOutput()));
+}
 
 // The temporary folder (TMPDIR) is a new one of its own while this lives.
 class OwnTemporaryFolder {
@@ -1190,14 +1204,11 @@ private slots:
         std::vector<std::pair<QString, QString>> refusals{{"KELDOR_TEST_REMOVE_AT_LOCK", folder}};
         if (stale)
             refusals.emplace_back("KELDOR_TEST_STALE_WHEN_REMOVED", "1");
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                refusals));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(out));
-        QVERIFY2(end.reason.endsWith("\rThe folder of the project was removed during the run."),
-                 qPrintable(end.reason));
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path, refusals);
+        QVERIFY(end);
+        QVERIFY2(end->outcome == int(AnalysisRun::RunOutcome::NotPlaced), qPrintable(end->printed));
+        QVERIFY2(end->reason.endsWith("\rThe folder of the project was removed during the run."),
+                 qPrintable(end->reason));
         QVERIFY(!QFileInfo::exists(base.filePath("project")));
     }
 
@@ -1416,13 +1427,11 @@ private slots:
         const QString path = writeProject(project());
         writeEarlierResults();
         const QStringList before = folderState(m_dir->path());
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(KDCALC_PATH), path},
-                                {{"KELDOR_TEST_RUN_FOLDER_HOLDS", holds}}));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == int(AnalysisRun::RunOutcome::RunFolderFailed), qPrintable(out));
-        QCOMPARE(end.reason, RunFailedMessage() + "\rProject file: " + path
+        const auto end = runInHostWithRefusals(QStringLiteral(KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_RUN_FOLDER_HOLDS", holds}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == int(AnalysisRun::RunOutcome::RunFolderFailed), qPrintable(end->printed));
+        QCOMPARE(end->reason, RunFailedMessage() + "\rProject file: " + path
                                  + "\rIn the folder of the run in the temporary folder " + temp.path() + ", the file "
                                  + what + ". The results beside the project were left as they were.");
         QCOMPARE(folderState(m_dir->path()), before);
@@ -1501,17 +1510,15 @@ private slots:
         if (where == "project")
             writeProject("a copy of unknown state\n", unknownCopy);
         const QStringList before = folderState(m_dir->path());
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_NO_LOCKS_IN",
-                                  QFileInfo(where == "temp" ? temp.path() : m_dir->path()).canonicalFilePath()},
-                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == outcome, qPrintable(out));
+        const QString noLocksIn = QFileInfo(where == "temp" ? temp.path() : m_dir->path()).canonicalFilePath();
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_NO_LOCKS_IN", noLocksIn},
+                                                {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == outcome, qPrintable(end->printed));
         QStringList entries = allEntries(m_dir->path());
         if (where == "temp") {
-            QCOMPARE(end.reason, "The analysis is not started: no run folder could be made in the temporary folder "
+            QCOMPARE(end->reason, "The analysis is not started: no run folder could be made in the temporary folder "
                                      + temp.path() + ": its file system gives no file locks (No locks available).");
             QCOMPARE(folderState(m_dir->path()), before);
         } else {
@@ -1579,20 +1586,18 @@ private slots:
         writeEarlierResults();
         const QString outside = m_log->filePath("outside.txt");
         writeFile(outside, "outside\n");
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_SWAP_STAGED_FOR", outside},
-                                 {"KELDOR_TEST_SWAP_STAGED_HOW", how},
-                                 {"KELDOR_TEST_SWAP_STAGED_WHEN", when},
-                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == outcome, qPrintable(out));
-        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_SWAP_STAGED_FOR", outside},
+                                                {"KELDOR_TEST_SWAP_STAGED_HOW", how},
+                                                {"KELDOR_TEST_SWAP_STAGED_WHEN", when},
+                                                {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == outcome, qPrintable(end->printed));
+        QVERIFY2(end->reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
                                      + failure + ".\rNo file beside the project is of this run; the earlier "
                                      + removed + ".\rThe files of the run were kept in " + temp.path()
                                      + "/keldor-kept-"),
-                 qPrintable(end.reason));
+                 qPrintable(end->reason));
         QStringList entries;
         for (const QString& entry : allEntries(m_dir->path()))
             if (!entry.startsWith(".keldor-"))
@@ -1626,18 +1631,16 @@ private slots:
         const QString path = writeProject(project());
         writeEarlierResults();
         const QString saved = writeProject("the user's own report\n", QStringLiteral("saved.txt"));
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_RENAME_OVER_RESULT", saved},
-                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == outcome, qPrintable(out));
-        QVERIFY2(end.reason.contains("\rThe result file " + m_dir->filePath("run.klo")
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_RENAME_OVER_RESULT", saved},
+                                                {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == outcome, qPrintable(end->printed));
+        QVERIFY2(end->reason.contains("\rThe result file " + m_dir->filePath("run.klo")
                                      + " could not be written: another file took its place as it was put in place, "
                                        "and was left as it is.\rNo file beside the project is of this run; the "
                                        "earlier plot data file, run notes and report were removed.\r"),
-                 qPrintable(end.reason));
+                 qPrintable(end->reason));
         QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray("the user's own report\n"));
         QCOMPARE(allEntries(m_dir->path()), QStringList({"run.kld", "run.klo"}));
     }
@@ -1671,18 +1674,16 @@ private slots:
         const QString path = writeProject(project());
         writeEarlierResults();
         const QStringList before = folderState(m_dir->path());
-        QProcess host;
-        QVERIFY(runWithRefusals(host, QStringLiteral(RUN_HOST_PATH), {QStringLiteral(FAKE_KDCALC_PATH), path},
-                                {{"KELDOR_TEST_RUN_FILE", "run.klo"},
-                                 {"KELDOR_TEST_RUN_FILE_DO", change},
-                                 {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}}));
-        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
-        const RunHostEnd end = RunHostEnd::read(out);
-        QVERIFY2(end.outcome == outcome, qPrintable(out));
-        QVERIFY2(end.reason.endsWith("\rIn the folder of the run in the temporary folder " + temp.path()
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_RUN_FILE", "run.klo"},
+                                                {"KELDOR_TEST_RUN_FILE_DO", change},
+                                                {"KELDOR_FAKE_MODE", QString::fromLatin1(mode)}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == outcome, qPrintable(end->printed));
+        QVERIFY2(end->reason.endsWith("\rIn the folder of the run in the temporary folder " + temp.path()
                                      + ", the file run.klo " + failure
                                      + ". The results beside the project were left as they were."),
-                 qPrintable(end.reason));
+                 qPrintable(end->reason));
         QCOMPARE(folderState(m_dir->path()), before);
         QCOMPARE(allEntries(temp.path()), QStringList());
     }
@@ -2005,7 +2006,8 @@ private slots:
         AnalysisRun run(program);
         QVERIFY(!run.Start(writeProject(project())));
         QCOMPARE(run.Outcome(), AnalysisRun::RunOutcome::NotStarted);
-        QCOMPARE(run.Message(), "An error occurred in running the program\rThe analysis program " + program + " " + why + ".");
+        QCOMPARE(run.Message(),
+                 "An error occurred in running the program\rThe analysis program " + program + " " + why + ".");
         QVERIFY(!run.IsRunning());
         QVERIFY(!run.WaitForEnd());
     }

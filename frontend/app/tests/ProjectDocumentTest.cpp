@@ -399,7 +399,8 @@ private slots:
         QTest::addColumn<QString>("message");   // empty: none, the project opens
         const QByteArray latin1("caf\xE9");
         const QByteArray replacement("caf\xEF\xBF\xBD");
-        const QString cannotOpen = "The file %1 cannot be opened: a name on its path is not UTF-8 text and cannot be used.";
+        const QString cannotOpen =
+            "The file %1 cannot be opened: a name on its path is not UTF-8 text and cannot be used.";
         QTest::newRow("command line") << "command line" << latin1 << cannotOpen;
         QTest::newRow("open") << "open" << latin1 << cannotOpen;
         QTest::newRow("recent file") << "recent" << latin1 << cannotOpen;

@@ -198,7 +198,8 @@ TEST_F(ProjectFileFaultsTest, ASaveIntoAMarkedFolderIsRefusedBeforeAnythingIsWri
         const char* name;
         int flag;
         const char* marked;
-    } cases[] = {{"append-only", FS_APPEND_FL, "marked append-only"}, {"immutable", FS_IMMUTABLE_FL, "marked immutable"}};
+    } cases[] = {{"append-only", FS_APPEND_FL, "marked append-only"},
+                 {"immutable", FS_IMMUTABLE_FL, "marked immutable"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = m_dir.filePath(c.name);

@@ -93,7 +93,8 @@ private slots:
         }
         QTest::newRow("a click at the end, a digit") << int(Qt::MouseFocusReason) << "7" << "" << 3 << "0.37";
         // Back from another program the field is as it was left.
-        QTest::newRow("the window active again, a digit") << int(Qt::ActiveWindowFocusReason) << "7" << "" << 0 << "70.3";
+        QTest::newRow("the window active again, a digit")
+            << int(Qt::ActiveWindowFocusReason) << "7" << "" << 0 << "70.3";
         QTest::newRow("back from a context menu, a digit") << int(Qt::PopupFocusReason) << "7" << "3" << 3 << "0.7";
     }
     // A field entered other than by a click has its whole value selected,
