@@ -86,15 +86,13 @@ private slots:
             {"the label's key", Qt::ShortcutFocusReason},
             {"back from the menu bar", Qt::MenuBarFocusReason},
             {"its window opened or brought forward", Qt::OtherFocusReason},
+            {"its dialog opened, with the field's focus", Qt::ActiveWindowFocusReason},
         };
         for (const auto& e : entered) {
             QTest::addRow("%s, a digit", e.name) << int(e.reason) << "7" << "0.3" << 0 << "7";
             QTest::addRow("%s, an operator", e.name) << int(e.reason) << "*2" << "0.3" << 0 << "0.3*2";
         }
         QTest::newRow("a click at the end, a digit") << int(Qt::MouseFocusReason) << "7" << "" << 3 << "0.37";
-        // Back from another program the field is as it was left.
-        QTest::newRow("the window active again, a digit")
-            << int(Qt::ActiveWindowFocusReason) << "7" << "" << 0 << "70.3";
         QTest::newRow("back from a context menu, a digit") << int(Qt::PopupFocusReason) << "7" << "3" << 3 << "0.7";
     }
     // A field entered other than by a click has its whole value selected,
@@ -157,6 +155,18 @@ private slots:
         QVERIFY(m_field->hasFocus());
         QCOMPARE(m_field->selectedText(), QString());
         QCOMPARE(m_field->cursorPosition(), 1);
+
+        // Refused at Enter, where the field keeps the focus: a value typed
+        // after it is not selected when the window comes back.
+        m_field->SetMessageHandler([&](TDataEdit*, const QString& message) { m_messages << message; });
+        QTest::keyClick(m_field, Qt::Key_Return);
+        QCOMPARE(m_messages.size(), 2);
+        QTest::keyClicks(m_field, "12");
+        QVERIFY(ShowActive(&box));
+        QVERIFY(ShowActive(m_window));
+        QCOMPARE(m_field->selectedText(), QString());
+        QTest::keyClicks(m_field, "3");
+        QCOMPARE(m_field->text(), QString("123"));
     }
 
     void leavingWithAnInvalidEntryReportsAndKeepsFocus()

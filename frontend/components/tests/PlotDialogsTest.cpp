@@ -32,6 +32,19 @@ private slots:
         QCOMPARE(bitmap.size(), QSize(432, 288));
     }
 
+    // The dialog opens with its first field entered: its value is selected,
+    // so that what is typed replaces it.
+    void saveAttributesOpensWithTheHeightSelected()
+    {
+        QImage bitmap;
+        TdlgFormat dialog(&bitmap);
+        QVERIFY(ShowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.deHeight));
+        QCOMPARE(dialog.deHeight->selectedText(), QString("4"));
+        QTest::keyClicks(dialog.deHeight, "8");
+        QCOMPARE(dialog.deHeight->text(), QString("8"));
+    }
+
     void saveAttributesChecksEveryFieldOnOk()
     {
         struct Row {

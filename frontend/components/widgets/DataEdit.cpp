@@ -63,12 +63,8 @@ void TDataEdit::doExit()
     if (!result.Valid) {
         if (m_messageHandler)
             m_messageHandler(this, result.Message);
-        if (isVisible()) {
-            // Shown in a message box, the field gets the focus once its
-            // window is active again.
-            m_takingFocusBack = true;
+        if (isVisible())
             setFocus(Qt::OtherFocusReason);
-        }
     }
     m_checking = false;
 }
@@ -106,14 +102,12 @@ void TDataEdit::focusInEvent(QFocusEvent* event)
     // Entered by a key, by its window opening or coming forward, or given
     // back after a refused entry's message: the value is selected, so that
     // typing replaces it. A click places the cursor itself; the focus that
-    // comes back from a menu keeps the selection the user made.
-    // The window made active again (back from another program) is no entry
-    // into the field: a half-typed value is not replaced by the next key.
-    // Only the return from its own refusal's message box arrives so too.
+    // comes back from a menu keeps the selection the user made. A field that
+    // kept the focus while another window was active (another program's)
+    // resumes as it was: a half-typed value is not replaced by the next key.
     const Qt::FocusReason reason = event->reason();
-    const bool takenBack = std::exchange(m_takingFocusBack, false);
-    if (reason == Qt::ActiveWindowFocusReason ? takenBack
-                                              : reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+    const bool resumed = std::exchange(m_keptWhileInactive, false) && reason == Qt::ActiveWindowFocusReason;
+    if (!resumed && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
         selectValue();
 }
 
@@ -126,6 +120,7 @@ void TDataEdit::focusOutEvent(QFocusEvent* event)
     // focus order wraps by way of the window's own frame; a click on that
     // frame only hands the focus back to the field.
     const Qt::FocusReason reason = event->reason();
+    m_keptWhileInactive = reason == Qt::ActiveWindowFocusReason;
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
     bool leaves = true;

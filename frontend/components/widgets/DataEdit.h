@@ -61,5 +61,5 @@ private:
     MessageHandler m_messageHandler;
     bool m_syncing = false;
     bool m_checking = false;
-    bool m_takingFocusBack = false; // after a refused entry, until the field has the focus again
+    bool m_keptWhileInactive = false; // the focus went only because its window was no longer active
 };
