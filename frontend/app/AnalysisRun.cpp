@@ -49,8 +49,9 @@ bool isReport(const kd::OutputKind& kind)
 // What a step of placing does with the result of one kind.
 enum class PlacingAction {
     RemoveEarlier, // the earlier result goes
-    Put,           // the run's copy is renamed over the result's name; the
-                   // earlier result goes when the run has none to put there
+    Replace,       // the run's copy is renamed over the result's name, or the
+                   // earlier result goes when the run wrote none
+    Put,           // the run's copy, if it wrote one, is renamed into place
 };
 
 struct PlacingStep {
@@ -66,18 +67,23 @@ struct PlacingStep {
 constexpr PlacingStep kPlacingSteps[] = {
     {PlacingAction::RemoveEarlier, kd::kPlotDataExtension},
     {PlacingAction::RemoveEarlier, kd::kRunNotesExtension},
-    {PlacingAction::Put, kd::kReportExtension},
+    {PlacingAction::Replace, kd::kReportExtension},
     {PlacingAction::Put, kd::kRunNotesExtension},
     {PlacingAction::Put, kd::kPlotDataExtension},
 };
 
-// How messages name the result with the extension: "report", "run notes", "plot data file".
-QString describe(const char* extension)
+// The result with the extension.
+const kd::OutputKind& kindOf(const char* extension)
 {
-    for (const kd::OutputKind& kind : kd::kOutputKinds)
-        if (std::string_view(kind.extension) == extension)
-            return QString::fromLatin1(kind.description);
-    return QString::fromLatin1(extension);
+    return *std::find_if(std::begin(kd::kOutputKinds), std::end(kd::kOutputKinds), [extension](const kd::OutputKind& kind) {
+        return std::string_view(kind.extension) == extension;
+    });
+}
+
+// What every fault of the run folder ends with.
+QString leftAsTheyWere()
+{
+    return QStringLiteral("The results beside the project were left as they were.");
 }
 
 // Why the program at `path` cannot be started: it is missing, not a file, or
@@ -350,7 +356,7 @@ QString AnalysisRun::resultPath(const kd::OutputKind& kind) const
     return ChangeFileExt(m_projectPath, QString::fromLatin1(kind.extension));
 }
 
-bool AnalysisRun::runWrote(const QString& result) const
+bool AnalysisRun::runWrote(const QString& result)
 {
     return m_runFolder->CheckWritten(fileName(result));
 }
@@ -359,9 +365,8 @@ QString AnalysisRun::runFileFault(const QString& name, const QString& what) cons
 {
     // The message names the temporary folder: the run folder goes, and that
     // is the folder the user can act on.
-    return QStringLiteral("In the folder of the run in the temporary folder %1, the file %2 %3. The results beside "
-                          "the project were left as they were.")
-        .arg(ShownPath(QFileInfo(m_runFolder->Path()).absolutePath()), ShownPath(name), what);
+    return QStringLiteral("In the folder of the run in the temporary folder %1, the file %2 %3. %4")
+        .arg(ShownPath(QFileInfo(m_runFolder->Path()).absolutePath()), ShownPath(name), what, leftAsTheyWere());
 }
 
 QString AnalysisRun::detail(const QString& what) const
@@ -378,7 +383,9 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
     const auto stop = [&](const QString& result, const char* what, const QString& error) {
         out.problem = QStringLiteral("The result file %1 could not be %2: %3.\r")
                           .arg(ShownPath(result), QLatin1String(what), error);
-        if (out.placed.isEmpty() && removed.isEmpty()) {
+        // A rename that went changed a name even where nothing was placed
+        // or removed.
+        if (!m_changedResults) {
             out.problem += QStringLiteral("The files beside the project are as they were.");
             return out;
         }
@@ -426,15 +433,18 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
             return stop(results[i], "written", problem);
     }
     for (const PlacingStep& step : kPlacingSteps) {
-        const QString result = ChangeFileExt(m_projectPath, QLatin1String(step.extension));
+        const kd::OutputKind& kind = kindOf(step.extension);
+        const QString result = resultPath(kind);
         const QString name = fileName(result);
-        const qsizetype i = step.action == PlacingAction::Put ? results.indexOf(result) : -1;
+        const qsizetype i = step.action == PlacingAction::RemoveEarlier ? -1 : results.indexOf(result);
+        if (i < 0 && step.action == PlacingAction::Put)
+            continue;
         if (i < 0) {
             bool gone = false;
             if (const QString error = m_projectFolder.Remove(name, gone); !error.isEmpty())
                 return stop(result, "removed", error);
             if (gone) {
-                removed << describe(step.extension);
+                removed << QString::fromLatin1(kind.description);
                 resultChanged(result);
             }
             continue;
@@ -448,7 +458,7 @@ AnalysisRun::Placing AnalysisRun::placeResults(const QStringList& results)
             // A rename that went took the earlier result with it.
             if (renamed) {
                 if (earlier)
-                    removed << describe(step.extension);
+                    removed << QString::fromLatin1(kind.description);
                 resultChanged(result);
             }
             return stop(result, "written", error);
@@ -611,12 +621,12 @@ void AnalysisRun::judgeExit()
         m_outcome = RunOutcome::Succeeded;
 }
 
-QString AnalysisRun::runFolderFault() const
+QString AnalysisRun::runFolderFault()
 {
     // The message names the temporary folder: the run folder goes, and that
     // is the folder the user can act on.
     const QString tempFolder = ShownPath(QFileInfo(m_runFolder->Path()).absolutePath());
-    const QString left = QStringLiteral("The results beside the project were left as they were.");
+    const QString left = leftAsTheyWere();
     // Whatever the program said then, nothing of the run is left to place.
     if (m_runFolder->WasRemoved())
         return QStringLiteral("The folder of the run in the temporary folder %1 was removed during the run. %2")

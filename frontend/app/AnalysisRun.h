@@ -118,7 +118,7 @@ private:
     // The steps of a run's end, in this order.
     void finish();
     void judgeExit();
-    QString runFolderFault() const;
+    QString runFolderFault();
     void putResultsInPlace();
 
     struct Placing {
@@ -135,7 +135,7 @@ private:
     QString resultPath(const kd::OutputKind& kind) const;
     // True when the program wrote the result (a path beside the project) in
     // its run folder; its copy is then made of the file found now.
-    bool runWrote(const QString& result) const;
+    bool runWrote(const QString& result);
     // A fault of the run folder: `what` befell the file `name` there.
     QString runFileFault(const QString& name, const QString& what) const;
     // The failure heading with the project, and `what` after it.

@@ -1545,11 +1545,15 @@ private slots:
         QTest::addColumn<QString>("when"); // just before its rename, or once it is whole on disk
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("failure"); // what the message says of the report
-        QTest::addColumn<QString>("removed"); // the earlier results the message names as removed
+        QTest::addColumn<QString>("state"); // what the message says of the files beside the project
         QTest::addColumn<QStringList>("left"); // the entries left beside the project, hidden ones aside
         QTest::addColumn<QByteArray>("report"); // what run.klo reads then, if it is there
+        QTest::addColumn<bool>("earlier");      // earlier results lie beside the project
         const int notPlaced = int(AnalysisRun::RunOutcome::NotPlaced);
-        const QString all = "plot data file, run notes and report were removed";
+        const QString all =
+            "No file beside the project is of this run; the earlier plot data file, run notes and report were removed.";
+        const QString twoRemoved =
+            "No file beside the project is of this run; the earlier plot data file and run notes were removed.";
         // Seen after the rename, the entry that took the copy's place is not
         // the run's to remove: it stays under the report's name.
         const QString asPut = "another file took its place as it was put in place, and was left as it is";
@@ -1557,19 +1561,23 @@ private slots:
         const QStringList withReport{"run.kld", "run.klo"};
         QTest::newRow("complete run, link, at its rename")
             << QByteArray("ok") << "link" << "renaming" << notPlaced << asPut << all << withReport
-            << QByteArray("outside\n");
+            << QByteArray("outside\n") << true;
         QTest::newRow("complete run, second name, at its rename")
             << QByteArray("ok") << "hardlink" << "renaming" << notPlaced << asPut << all << withReport
-            << QByteArray("outside\n");
+            << QByteArray("outside\n") << true;
         QTest::newRow("failed run, link, at its rename")
             << QByteArray("status") << "link" << "renaming" << int(AnalysisRun::RunOutcome::ExitStatus) << asPut << all
-            << withReport << QByteArray("outside\n");
+            << withReport << QByteArray("outside\n") << true;
+        // Nothing earlier went, but the rename put an entry under the name.
+        QTest::newRow("complete run, link, at its rename, no earlier results")
+            << QByteArray("ok") << "link" << "renaming" << notPlaced << asPut
+            << "No file beside the project is of this run." << withReport << QByteArray("outside\n") << false;
         QTest::newRow("complete run, link, once staged")
-            << QByteArray("ok") << "link" << "staged" << notPlaced << before
-            << "plot data file and run notes were removed" << withReport << QByteArray("earlier report\r\n");
+            << QByteArray("ok") << "link" << "staged" << notPlaced << before << twoRemoved << withReport
+            << QByteArray("earlier report\r\n") << true;
         QTest::newRow("complete run, second name, once staged")
-            << QByteArray("ok") << "hardlink" << "staged" << notPlaced << before
-            << "plot data file and run notes were removed" << withReport << QByteArray("earlier report\r\n");
+            << QByteArray("ok") << "hardlink" << "staged" << notPlaced << before << twoRemoved << withReport
+            << QByteArray("earlier report\r\n") << true;
     }
     void aStagedCopyGivenToAnotherFileIsNoResult()
     {
@@ -1578,12 +1586,14 @@ private slots:
         QFETCH(QString, when);
         QFETCH(int, outcome);
         QFETCH(QString, failure);
-        QFETCH(QString, removed);
+        QFETCH(QString, state);
         QFETCH(QStringList, left);
         QFETCH(QByteArray, report);
+        QFETCH(bool, earlier);
         const OwnTemporaryFolder temp;
         const QString path = writeProject(project());
-        writeEarlierResults();
+        if (earlier)
+            writeEarlierResults();
         const QString outside = m_log->filePath("outside.txt");
         writeFile(outside, "outside\n");
         const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
@@ -1594,8 +1604,7 @@ private slots:
         QVERIFY(end);
         QVERIFY2(end->outcome == outcome, qPrintable(end->printed));
         QVERIFY2(end->reason.contains("\rThe result file " + m_dir->filePath("run.klo") + " could not be written: "
-                                     + failure + ".\rNo file beside the project is of this run; the earlier "
-                                     + removed + ".\rThe files of the run were kept in " + temp.path()
+                                     + failure + ".\r" + state + "\rThe files of the run were kept in " + temp.path()
                                      + "/keldor-kept-"),
                  qPrintable(end->reason));
         QStringList entries;
@@ -1611,6 +1620,24 @@ private slots:
         // Once staged, each of the three copies' names became a name of the
         // file outside; at its rename, the report's name became one.
         QCOMPARE(int(st.st_nlink), how != "hardlink" ? 1 : when == "staged" ? 4 : 2);
+    }
+
+    // A file that another program makes under the plot data file's name
+    // after the earlier one went, while a failed run puts its report and run
+    // notes in place, is not the run's: it stays.
+    void aFileMadeBesideTheResultsWhileTheyArePlacedStays()
+    {
+        const OwnTemporaryFolder temp;
+        const QString path = writeProject(project());
+        writeEarlierResults();
+        const auto end = runInHostWithRefusals(QStringLiteral(FAKE_KDCALC_PATH), path,
+                                               {{"KELDOR_TEST_MAKE_AFTER_RENAME", "run.klp"},
+                                                {"KELDOR_FAKE_MODE", "status"}});
+        QVERIFY(end);
+        QVERIFY2(end->outcome == int(AnalysisRun::RunOutcome::ExitStatus), qPrintable(end->printed));
+        QCOMPARE(readAll(m_dir->filePath("run.klp")), QByteArray("made by another program\n"));
+        QCOMPARE(readAll(m_dir->filePath("run.klo")), QByteArray(" FAKE: THE RUN IS REFUSED\n"));
+        QCOMPARE(readAll(m_dir->filePath("run.klr")), QByteArray(" FAKE RUN NOTES\n"));
     }
 
     // A file put under the report's name just after the run's rename (an

@@ -16,6 +16,9 @@
 // - KELDOR_TEST_RENAME_OVER_RESULT=FILE: FILE is renamed over the name a
 //   staged copy was just renamed to, once, as an editor saving a file of
 //   that name at that moment would.
+// - KELDOR_TEST_MAKE_AFTER_RENAME=NAME: once a staged copy was renamed into
+//   place, a file NAME is made beside it (its text "made by another
+//   program"), as another program could while the results are put in place.
 // - KELDOR_TEST_STALE_WHEN_REMOVED (set): fstat of a folder that has no name
 //   left fails with ESTALE, as on a FUSE mount with hard_remove.
 // - KELDOR_TEST_REMOVE_AT_LOCK=FOLDER (a canonical path): the folder is
@@ -169,6 +172,15 @@ extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const
     if (const char* file = std::getenv("KELDOR_TEST_RENAME_OVER_RESULT");
         result == 0 && staged && file && *file && !renamedOver.exchange(true))
         next(AT_FDCWD, file, newFolder, newName);
+    static std::atomic<bool> made{false};
+    if (const char* name = std::getenv("KELDOR_TEST_MAKE_AFTER_RENAME");
+        result == 0 && staged && name && *name && !made.exchange(true)) {
+        static const auto open = real<int (*)(int, const char*, int, ...)>("openat");
+        const int fd = open(newFolder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        static constexpr char kText[] = "made by another program\n";
+        if (fd >= 0 && ::write(fd, kText, sizeof kText - 1) == ssize_t(sizeof kText - 1))
+            ::close(fd);
+    }
     return result;
 }
 
