@@ -119,35 +119,40 @@ bool RunFolder::WasRemoved() const
 bool RunFolder::CheckWritten(const QString& name)
 {
     const QByteArray entry = QFile::encodeName(name);
+    // With O_NOFOLLOW, O_PATH holds a link itself, which is no file of the run.
+    kd::HeldDescriptor held(::openat(m_fd.get(), entry.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (::fstatat(m_fd.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (!held.isOpen() || ::fstat(held.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    m_written.insert(entry, {st.st_dev, st.st_ino});
+    m_written[entry] = std::move(held);
     return true;
 }
 
 RunFolder::Written RunFolder::OpenWritten(const QString& name, kd::HeldDescriptor& fd, int& error) const
 {
     const QByteArray entry = QFile::encodeName(name);
-    const auto found = m_written.constFind(entry);
+    const auto found = m_written.find(entry);
+    struct stat checked {};
+    const bool known = found != m_written.end() && ::fstat(found->second.get(), &checked) == 0;
     // Without waiting: a FIFO put under the name would block for ever.
     fd = kd::HeldDescriptor(::openat(m_fd.get(), entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     error = fd.isOpen() ? 0 : errno;
     if (error == ENOENT)
         return Written::Removed;
-    // A link put under the name (ELOOP) is another entry.
-    if (error != 0 && error != ELOOP)
-        return Written::Unreadable;
+    // What stands under the name now: the open file, or, where it could not
+    // be opened (a link, a socket, another user's file), the entry itself.
     struct stat st {};
-    if (error == 0 && ::fstat(fd.get(), &st) != 0) {
-        error = errno;
-        fd.close();
-        return Written::Unreadable;
-    }
-    if (error != 0 || found == m_written.cend() || !S_ISREG(st.st_mode) || st.st_dev != found->first
-        || st.st_ino != found->second) {
+    const bool seen = fd.isOpen() ? ::fstat(fd.get(), &st) == 0
+                                  : ::fstatat(m_fd.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (seen && (!known || !SameFile(st, checked))) {
         fd.close();
         return Written::Replaced;
+    }
+    if (!seen || error != 0) {
+        if (error == 0)
+            error = errno;
+        fd.close();
+        return Written::Unreadable;
     }
     return Written::Opened;
 }

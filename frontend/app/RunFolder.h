@@ -11,13 +11,10 @@
 #include "HeldDescriptor.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <functional>
-#include <utility>
-
-#include <sys/types.h>
+#include <map>
 
 class RunFolder {
 public:
@@ -44,7 +41,8 @@ public:
     // True when the folder the run made was removed (it has no name left).
     bool WasRemoved() const;
     // True when the folder holds a regular file `name` (a link is not
-    // followed); that file is then the one OpenWritten opens.
+    // followed); that file is then the one OpenWritten opens, and it is held
+    // from now on.
     bool CheckWritten(const QString& name);
     // What OpenWritten found under a name that CheckWritten took.
     enum class Written {
@@ -77,5 +75,7 @@ private:
     QByteArray m_name;
     QString m_path;
     bool m_kept = false;
-    QHash<QByteArray, std::pair<dev_t, ino_t>> m_written; // what CheckWritten found
+    // What CheckWritten found, held (O_PATH) so that no other file can take
+    // its identity while the run goes on.
+    std::map<QByteArray, kd::HeldDescriptor> m_written;
 };

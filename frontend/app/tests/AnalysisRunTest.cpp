@@ -1687,7 +1687,11 @@ private slots:
         const QString replaced = "was replaced by another entry after the analysis program ended";
         const QString removed = "was removed after the analysis program ended";
         QTest::newRow("complete run, made a FIFO") << QByteArray("ok") << "fifo" << folderFailed << replaced;
+        QTest::newRow("complete run, another file") << QByteArray("ok") << "other" << folderFailed << replaced;
+        QTest::newRow("complete run, made a link") << QByteArray("ok") << "link" << folderFailed << replaced;
         QTest::newRow("complete run, removed") << QByteArray("ok") << "remove" << folderFailed << removed;
+        QTest::newRow("complete run, unreadable")
+            << QByteArray("ok") << "eio" << folderFailed << "could not be read: Input/output error";
         QTest::newRow("failed run, removed")
             << QByteArray("status") << "remove" << int(AnalysisRun::RunOutcome::ExitStatus) << removed;
     }

@@ -29,7 +29,10 @@
 //   or locked (a file this process holds locked, as another run would).
 // - KELDOR_TEST_RUN_FILE=NAME: the entry NAME of a run folder
 //   ("keldor-run-..."), with KELDOR_TEST_RUN_FILE_DO=fifo, becomes a FIFO
-//   just before openat opens it; with remove, goes once fstatat has found it.
+//   just before openat opens it for its content; with other, another
+//   regular file, and with link, a symbolic link to /dev/null, then; with
+//   eio, that openat fails with EIO; with remove, it goes once openat has
+//   held it with O_PATH (the check of what the run wrote).
 
 #include <atomic>
 #include <cerrno>
@@ -248,20 +251,31 @@ extern "C" int openat(int folder, const char* name, int flags, ...)
     }
     if ((flags & O_CREAT) != 0 && std::strcmp(name, "names.dat") == 0 && isRunFolder(folder))
         makeRunFolderEntry(folder);
+    static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
+    if ((flags & O_PATH) != 0) {
+        const int fd = next(folder, name, flags, mode);
+        static std::atomic<bool> removed{false};
+        if (fd >= 0 && isRunFile(folder, name, "remove") && !removed.exchange(true))
+            ::unlinkat(folder, name, 0);
+        return fd;
+    }
     if (isRunFile(folder, name, "fifo")) {
         ::unlinkat(folder, name, 0);
         ::mkfifoat(folder, name, 0600);
     }
-    static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
-    return next(folder, name, flags, mode);
-}
-
-extern "C" int fstatat(int folder, const char* name, struct stat* st, int flags)
-{
-    static const auto next = real<int (*)(int, const char*, struct stat*, int)>("fstatat");
-    const int result = next(folder, name, st, flags);
-    static std::atomic<bool> removed{false};
-    if (result == 0 && isRunFile(folder, name, "remove") && !removed.exchange(true))
+    if (isRunFile(folder, name, "other")) {
         ::unlinkat(folder, name, 0);
-    return result;
+        const int fd = next(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::write(fd, "OTHER\n", 6) == 6)
+            ::close(fd);
+    }
+    if (isRunFile(folder, name, "link")) {
+        ::unlinkat(folder, name, 0);
+        ::symlinkat("/dev/null", folder, name);
+    }
+    if (isRunFile(folder, name, "eio")) {
+        errno = EIO;
+        return -1;
+    }
+    return next(folder, name, flags, mode);
 }
