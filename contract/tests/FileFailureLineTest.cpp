@@ -92,9 +92,11 @@ TEST(FileFailureLine, OtherLinesAreNotRecognised)
         " CANNOT OPEN FILE x",
         " CANNOT OPEN THE PROJECT FILE /p/run.kld: Permission denied",
         " CANNOT READ RECORD 1 OF FILE STGRPKVV.CBM: END OF FILE",
+        " CANNOT READ THE FILE LIST names.dat: Is a directory",
         " CANNOT REMOVE THE PLOT DATA FILE run.klp OF AN EARLIER RUN: Permission denied",
         " CANNOT LOCK THE FOLDER WITH other.lock: Permission denied",
         " THE RUN IS STOPPED: CANNOT WRITE FILE x",
+        " ANOTHER RUN IS USING THE FOLDER /tmp/r: THIS RUN IS REFUSED.",
     };
     for (const char* line : others) {
         SCOPED_TRACE(line);

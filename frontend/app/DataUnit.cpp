@@ -1,8 +1,8 @@
 #include "DataUnit.h"
 
 #include "ColumnTypes.h"
-#include "FileListLayout.h"
 #include "FileAttributes.h"
+#include "FileListLayout.h"
 #include "HeldDescriptor.h"
 #include "Misc.h"
 #include "NumberText.h"
@@ -402,8 +402,11 @@ void TProgramData::SaveTo(const QString& path, const ProjectTables& tables) cons
         return EInOutError(
             QStringLiteral("The project file %1 could not be saved.\r%2").arg(ShownPath(path), reason));
     };
-    if (HoldsNameNotText(path))
-        throw failure(QStringLiteral("A name on its path is not UTF-8 text and cannot be used."));
+    if (HoldsNameNotText(path)) {
+        QString reason = NameNotTextReason();
+        reason[0] = reason[0].toUpper();
+        throw failure(reason + u'.');
+    }
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         throw failure(

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 bool HoldsNameNotText(const QString& path)
@@ -16,7 +18,7 @@ bool HoldsNameNotText(const QString& path)
         if (end < 0)
             end = absolute.size();
         struct stat st {};
-        if (::lstat(QFile::encodeName(absolute.left(end)).constData(), &st) != 0)
+        if (::lstat(QFile::encodeName(absolute.left(end)).constData(), &st) != 0 && errno == ENOENT)
             return true;
         at = absolute.indexOf(kReplacement, end);
     }

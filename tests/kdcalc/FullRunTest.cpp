@@ -288,3 +288,47 @@ TEST(FullRun, ResultThatIsNotFiniteStopsTheRunWithoutResults)
     for (const auto& line : c.report)
         EXPECT_EQ(line.find("NaN"), std::string::npos);
 }
+
+// Poisson's ratios of the soil near 0.5 in the example project (a 2 x 2
+// group in two layers, 0 to 20 Hz): 0.49999 in both layers gives a result
+// that is not a finite number at 0 Hz whatever the damping, which fails the
+// run without results; 0.49995 in both completes. Whether a value fails
+// depends on the whole project: 0.49999 in the top layer alone completes
+// beside the example's bottom layer, and fails beside one damped more.
+TEST(FullRun, NearlyIncompressibleSoilAtTheEdgeOfTheLimits)
+{
+    using Layer = ProjectText::Layer;
+    const auto top = [](double nu, double damping) { return Layer{4, 6.0, 150.0, nu, 1.8, damping}; };
+    const auto bottom = [](double nu, double damping) { return Layer{5, 10.0, 250.0, nu, 1.9, damping}; };
+    const struct {
+        const char* what;
+        std::vector<Layer> layers;
+        bool completes;
+    } cases[] = {
+        {"0.49999 in both, no damping", {top(0.49999, 0.0), bottom(0.49999, 0.0)}, false},
+        {"0.49999 in both, damping 0.05", {top(0.49999, 0.05), bottom(0.49999, 0.05)}, false},
+        {"0.49999 in both, damping 0.2", {top(0.49999, 0.2), bottom(0.49999, 0.2)}, false},
+        {"0.49995 in both, no damping", {top(0.49995, 0.0), bottom(0.49995, 0.0)}, true},
+        {"0.49995 in both, damping 0.05", {top(0.49995, 0.05), bottom(0.49995, 0.05)}, true},
+        {"0.49999 in the top layer, the example's bottom layer", {top(0.49999, 0.05), bottom(0.35, 0.03)}, true},
+        {"0.49999 in the top layer, a bottom layer damped more", {top(0.49999, 0.05), bottom(0.35, 0.05)}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ProjectText p;
+        p.layers = k.layers;
+        p.ep = 3e7, p.ip = 0.0063617251, p.ap = 0.28274334, p.poissonp = 0.25, p.r = 0.3, p.roup = 2.5, p.dampp = 0.01;
+        p.length = 12.0;
+        p.piles = {{-0.9, -0.9}, {0.9, -0.9}, {-0.9, 0.9}, {0.9, 0.9}};
+        p.baseMass = 200.0, p.topMass = 500.0, p.spring = 200000.0, p.damping = 0.05;
+        p.nfreq = 11, p.freq0 = 0.0, p.dfreq = 2.0;
+        Completed c;
+        runProject(c, p);
+        EXPECT_EQ(c.run.status, k.completes ? 0 : 1) << c.run.console;
+        EXPECT_EQ(fileExists(c.dir.file("p.klp")), k.completes);
+        if (!k.completes)
+            EXPECT_NE(c.run.console.find(" A RESULT AT FREQUENCY      0.000 HZ IS NOT A FINITE NUMBER"),
+                      std::string::npos)
+                << c.run.console;
+    }
+}

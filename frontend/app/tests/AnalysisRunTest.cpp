@@ -65,27 +65,6 @@ QStringList folderState(const QString& dir)
     return state;
 }
 
-// Sets or clears a file attribute (FS_IMMUTABLE_FL, FS_APPEND_FL: chattr +i,
-// +a) of a file or folder; false when that cannot be done.
-bool setFileAttribute(const QString& path, int flag, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
-                     && (flags = on ? flags | flag : flags & ~flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    ::close(fd);
-    return set;
-}
-
-// Whether this process may mark the file at path immutable or append-only:
-// the superuser, on a file system that has such attributes.
-bool canSetFileAttributes(const QString& path)
-{
-    return ::geteuid() == 0 && setFileAttribute(path, FS_IMMUTABLE_FL, false);
-}
-
 // Every entry of a folder by name, hidden ones too.
 QStringList allEntries(const QString& dir)
 {
@@ -275,42 +254,47 @@ public:
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
-        m_wait = fds[0];
-        m_release = fds[1];
+        m_wait = kd::HeldDescriptor(fds[0]);
+        m_release = kd::HeldDescriptor(fds[1]);
         // The program inherits the end it waits on, never the one that releases it.
-        ::fcntl(m_wait, F_SETFD, 0);
-        qputenv("LD_PRELOAD", KDTEST_PAUSE_LIBRARY);
-        qputenv("KDTEST_PAUSE_AFTER", QByteArray::fromStdString(kd::frequencyProgressLine(stage, "")));
-        qputenv("KDTEST_PAUSE_FD", QByteArray::number(m_wait));
+        ::fcntl(m_wait.get(), F_SETFD, 0);
+        for (const auto& [name, value] :
+             {std::pair<const char*, QByteArray>{"LD_PRELOAD", KDTEST_PAUSE_LIBRARY},
+              {"KDTEST_PAUSE_AFTER", QByteArray::fromStdString(kd::frequencyProgressLine(stage, ""))},
+              {"KDTEST_PAUSE_FD", QByteArray::number(m_wait.get())}}) {
+            m_before.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qputenv(name, value);
+        }
     }
     ~KdcalcPause()
     {
         Release();
         StopHolding();
-        ::close(m_wait);
     }
     KdcalcPause(const KdcalcPause&) = delete;
     KdcalcPause& operator=(const KdcalcPause&) = delete;
 
     // False when no pipe could be made: nothing is held.
-    bool IsReady() const { return m_release >= 0; }
-    // Programs started from now on are not held; one that is held stays so.
+    bool IsReady() const { return m_release.isOpen(); }
+    // Programs started from now on are not held (the environment is as it
+    // was); one that is held stays so.
     void StopHolding()
     {
-        qunsetenv("LD_PRELOAD");
-        qunsetenv("KDTEST_PAUSE_AFTER");
-        qunsetenv("KDTEST_PAUSE_FD");
+        for (const auto& [name, value] : m_before) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        m_before.clear();
     }
     // Lets the held programs go on.
-    void Release()
-    {
-        if (m_release >= 0)
-            ::close(std::exchange(m_release, -1));
-    }
+    void Release() { m_release.close(); }
 
 private:
-    int m_wait = -1;
-    int m_release = -1;
+    kd::HeldDescriptor m_wait;
+    kd::HeldDescriptor m_release;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_before; // the variables as they were
 };
 
 // Runs `program` on `project` as the front end does, in a RunHost, with the
@@ -772,9 +756,9 @@ private slots:
             QVERIFY(::chmod(name.constData(), 0444) == 0);
         } else if (problem.startsWith("is marked")) {
             writeProject("earlier result\r\n", result);
-            if (!canSetFileAttributes(at))
+            if (!CanSetFileAttributes(at))
                 QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
-            QVERIFY(setFileAttribute(at, problem.endsWith("immutable") ? FS_IMMUTABLE_FL : FS_APPEND_FL, true));
+            QVERIFY(SetFileAttribute(at, problem.endsWith("immutable") ? FS_IMMUTABLE_FL : FS_APPEND_FL, true));
         } else {
             // The project is a link to its own report.
             QVERIFY(QFile::rename(path, at));
@@ -783,7 +767,7 @@ private slots:
         }
         const auto clearAttributes = qScopeGuard([&] {
             if (problem.startsWith("is marked"))
-                setFileAttribute(at, FS_IMMUTABLE_FL | FS_APPEND_FL, false);
+                SetFileAttribute(at, FS_IMMUTABLE_FL | FS_APPEND_FL, false);
         });
         const QStringList before = folderState(m_dir->path());
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
@@ -811,10 +795,10 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("marked"));
         const QString path = writeProject(project(), "marked/run.kld");
         writeProject("earlier report\r\n", "marked/run.klo");
-        if (!canSetFileAttributes(folder))
+        if (!CanSetFileAttributes(folder))
             QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
-        QVERIFY(setFileAttribute(folder, flag, true));
-        const auto clear = qScopeGuard([&] { setFileAttribute(folder, flag, false); });
+        QVERIFY(SetFileAttribute(folder, flag, true));
+        const auto clear = qScopeGuard([&] { SetFileAttribute(folder, flag, false); });
         const QStringList before = folderState(folder);
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(!run.Start(path));
@@ -929,15 +913,15 @@ private slots:
         const QString path = writeProject(project());
         writeEarlierResults();
         const QString blockedPath = m_dir->filePath(blocked);
-        if (how == "immutable" && !canSetFileAttributes(blockedPath))
+        if (how == "immutable" && !CanSetFileAttributes(blockedPath))
             QSKIP("file attributes cannot be set here (superuser and a file system that has them)");
-        const auto clearAttribute = qScopeGuard([&] { setFileAttribute(blockedPath, FS_IMMUTABLE_FL, false); });
+        const auto clearAttribute = qScopeGuard([&] { SetFileAttribute(blockedPath, FS_IMMUTABLE_FL, false); });
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         connect(&run, &AnalysisRun::frequencyDone, &run, [&](int count) {
             if (count != 1)
                 return;
             if (how == "immutable") {
-                QVERIFY(setFileAttribute(blockedPath, FS_IMMUTABLE_FL, true));
+                QVERIFY(SetFileAttribute(blockedPath, FS_IMMUTABLE_FL, true));
                 return;
             }
             QFile::remove(blockedPath);
@@ -2105,6 +2089,8 @@ private slots:
     {
         const QByteArray folder = QFile::encodeName(m_dir->path()) + "/caf\xE9";
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        // Qt cannot remove a name that is not text: the test does.
+        const auto removeFolder = qScopeGuard([&] { ::rmdir(folder.constData()); });
         const QString path = QFile::decodeName(folder + "/run.kld");
         AnalysisRun run(QStringLiteral(FAKE_KDCALC_PATH));
         QVERIFY(!run.Start(path));

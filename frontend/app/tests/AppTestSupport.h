@@ -1,8 +1,10 @@
 #pragma once
 
 // What the application's tests share: dialogs that answer from a script and
-// keep every message, and a way to run a check as an ordinary user.
+// keep every message, a way to run a check as an ordinary user, and file
+// attributes.
 
+#include "HeldDescriptor.h"
 #include "UserDialogs.h"
 
 #include <QDir>
@@ -18,10 +20,32 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Sets or clears a file attribute (FS_IMMUTABLE_FL, FS_APPEND_FL: chattr +i,
+// +a) of a file or folder; false when that cannot be done.
+inline bool SetFileAttribute(const QString& path, int flag, bool on)
+{
+    const kd::HeldDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    if (!fd.isOpen() || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    flags = on ? flags | flag : flags & ~flag;
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+// Whether this process may mark the file at path immutable or append-only:
+// the superuser, on a file system that has such attributes.
+inline bool CanSetFileAttributes(const QString& path)
+{
+    return ::geteuid() == 0 && SetFileAttribute(path, FS_IMMUTABLE_FL, false);
+}
 
 // Writes text as the file name (folders made as needed) in dir; its path.
 inline QString WriteTestFile(const QTemporaryDir& dir, const QByteArray& text, const QString& name)

@@ -920,8 +920,6 @@ private slots:
         QCOMPARE(form->Plots().pltSkin.Point(0, 0).Y, before);
     }
 
-    // A run whose program cannot be started shows its message and changes
-    // nothing else: the results on disk, the plots and their windows stay.
     // A switch of units converts the project, not the plots: they show their
     // run's values in their run's units until the next run.
     void thePlotsKeepTheUnitsOfTheirRunUntilTheNextRun()
@@ -945,6 +943,8 @@ private slots:
         QVERIFY(plot.YAxisCaption() != caption);
     }
 
+    // A run whose program cannot be started shows its message and changes
+    // nothing else: the results on disk, the plots and their windows stay.
     void aProgramThatCannotStartLeavesTheResultsAsTheyWere_data()
     {
         QTest::addColumn<QByteArray>("program"); // the file's content; empty: no file

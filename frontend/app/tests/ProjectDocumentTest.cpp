@@ -419,6 +419,12 @@ private slots:
         const QByteArray rawFolder = QFile::encodeName(m_dir->path()) + '/' + folder;
         QVERIFY(::mkdir(rawFolder.constData(), 0755) == 0);
         const QByteArray rawProject = rawFolder + "/p.kld";
+        // Qt cannot remove a name that is not text: the test does.
+        const auto removeFolder = qScopeGuard([&] {
+            for (const char* name : {"/p.kld", "/saved.kld"})
+                ::unlink((rawFolder + name).constData());
+            ::rmdir(rawFolder.constData());
+        });
         {
             QFile f;
             const int fd = ::open(rawProject.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -502,10 +508,10 @@ private slots:
         qputenv("KELDOR_FAKE_MODE", mode);
         qputenv("KELDOR_FAKE_LINE", line);
         const auto restore = qScopeGuard([] { qunsetenv("KELDOR_FAKE_LINE"); });
-        const int folder = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        QVERIFY(folder >= 0);
-        const auto unlock = qScopeGuard([&] { ::close(folder); });
-        QVERIFY(!folderLocked || ::flock(folder, LOCK_EX) == 0);
+        const kd::HeldDescriptor folder(
+            ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(folder.isOpen());
+        QVERIFY(!folderLocked || ::flock(folder.get(), LOCK_EX) == 0);
         m_document->SetRunWaiter([](AnalysisRun& run, int) {
             run.SetPlacingWait(std::chrono::milliseconds(300));
             return WaitForRunEnd(run);

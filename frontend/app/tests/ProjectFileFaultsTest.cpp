@@ -13,29 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// Sets or clears an attribute (FS_APPEND_FL, FS_IMMUTABLE_FL: chattr +a, +i)
-// of a folder; false when that cannot be done here (not the superuser, or a
-// file system without them).
-bool setFolderFlag(const QString& folder, int flag, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return set;
-}
 
 // One layer, six piles in a 3 x 2 grid, in the 2.0 layout; the units and
 // any word of the text can be replaced.
@@ -210,7 +191,7 @@ TEST_F(ProjectFileFaultsTest, ASaveIntoAMarkedFolderIsRefusedBeforeAnythingIsWri
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("old text\r\n");
         }
-        if (!setFolderFlag(folder, c.flag, true))
+        if (!CanSetFileAttributes(folder) || !SetFileAttribute(folder, c.flag, true))
             GTEST_SKIP() << "file attributes cannot be set here (superuser and a file system that has them)";
         auto data = TProgramData::Create(tables);
         for (const QString& target : {path, folder + "/new.kld"}) {
@@ -223,7 +204,7 @@ TEST_F(ProjectFileFaultsTest, ASaveIntoAMarkedFolderIsRefusedBeforeAnythingIsWri
             }
         }
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        ASSERT_TRUE(setFolderFlag(folder, c.flag, false));
+        ASSERT_TRUE(SetFileAttribute(folder, c.flag, false));
         EXPECT_EQ(left, QStringList({"p.kld"}));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
