@@ -6,8 +6,9 @@
 // file were checked. The program writes its outputs in the run folder, named
 // relative to it; the files beside the project are replaced only once it has
 // ended, other than by Cancel or because its run folder failed it (removed
-// during the run, or a file of its own there that could not be opened, read
-// or written, or that is missing).
+// during the run, or a file of its own there that could not be opened, read,
+// written or locked, that is missing, or that was removed or replaced before
+// its copy was made).
 
 #include "ProjectFolder.h"
 
@@ -39,9 +40,10 @@ public:
         NoPlotData,
         NotPlaced,  // a complete run whose results could not all be put beside the project
         RunFolderFailed, // the run folder was removed during the run, the program could
-                         // not open, read or write a file of its own there, or a complete
-                         // run's report is missing there; the files beside the project
-                         // are as they were
+                         // not open, read, write or lock a file of its own there, a
+                         // complete run's report is missing there, or a file of the run
+                         // was removed or replaced there before its copy was made; the
+                         // files beside the project are as they were
         Cancelled,
     };
 
@@ -103,8 +105,8 @@ signals:
     void frequencyDone(int count);
     void finished(bool succeeded);
     // A file beside the project was replaced by a result of the run, or an
-    // earlier result was removed (the plot data file, or a report or run
-    // notes the run did not write anew), while the results are put in place.
+    // earlier result was removed (the plot data file, the run notes, or a
+    // report the run did not write anew), while the results are put in place.
     void resultFileChanged(const QString& path);
 
 private:
