@@ -171,12 +171,8 @@ void ProjectDocument::StartUp(const QStringList& arguments)
                 path += QLatin1String(kd::kProjectExtension);
             // The run changes the current directory: the name must not depend on it.
             path = QFileInfo(path).absoluteFilePath();
-            if (!openable(path)) {
-                emit closingProject();
-                newProject();
-                return;
-            }
-            if (QFileInfo(path).isFile()) {
+            // A path that names nothing as it stands is said so; a new project follows.
+            if (openable(path) && QFileInfo(path).isFile()) {
                 emit closingProject();
                 if (readProject(path, true))
                     loadPlotDataIfPresent();
